@@ -1,0 +1,92 @@
+// POSIX backend. The kind of a descriptor comes from fstat: a character
+// device is a console, a FIFO or socket is a pipe, anything else is read as
+// a disk file.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+void sys_init()
+{
+    // A reader that goes away must fail our write, not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int sys_arguments(int argc, char **argv, char ***out)
+{
+    *out = argv;
+    return argc;
+}
+
+static sys_kind kind_of(const struct stat &st)
+{
+    if (S_ISCHR(st.st_mode))
+        return SYS_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return SYS_PIPE;
+    return SYS_DISK;
+}
+
+sys_kind sys_std_handle(int which, sys_handle *out)
+{
+    struct stat st;
+    *out = which;
+    return fstat(which, &st) == 0 ? kind_of(st) : SYS_NONE;
+}
+
+sys_kind sys_open_read(const char *name, sys_handle *out)
+{
+    int fd;
+    do
+        fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return SYS_NONE;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return SYS_NONE;
+    }
+    *out = fd;
+    return kind_of(st);
+}
+
+long sys_read(sys_handle h, void *buf, std::size_t n)
+{
+    ssize_t r;
+    do
+        r = read((int)h, buf, n);
+    while (r < 0 && errno == EINTR);
+    return r < 0 ? SYS_FAILED : (long)r;
+}
+
+long sys_write(sys_handle h, const void *buf, std::size_t n)
+{
+    ssize_t r;
+    do
+        r = write((int)h, buf, n);
+    while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return errno == EPIPE ? (long)SYS_BROKEN_PIPE : (long)SYS_FAILED;
+    return (long)r;
+}
+
+int sys_step_back(sys_handle h)
+{
+    return lseek((int)h, -1, SEEK_CUR) < 0 ? -1 : 0;
+}
+
+void sys_close(sys_handle h)
+{
+    close((int)h);
+}
+
+void sys_exit(int status)
+{
+    std::_Exit(status);
+}

@@ -1,0 +1,112 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+fake_world fake;
+
+void reset_fake_world()
+{
+    fake = fake_world();
+}
+
+static fake_file *file_of(sys_handle h)
+{
+    return reinterpret_cast<fake_file *>(h);
+}
+
+void sys_init() {}
+
+int sys_arguments(int argc, char **argv, char ***out)
+{
+    *out = argv;
+    return argc;
+}
+
+sys_kind sys_std_handle(int which, sys_handle *out)
+{
+    fake_file *f = fake.std_files[which];
+    *out = reinterpret_cast<sys_handle>(f);
+    return f ? f->kind : SYS_NONE;
+}
+
+sys_kind sys_open_read(const char *name, sys_handle *out)
+{
+    auto it = fake.names.find(name);
+    if (it == fake.names.end())
+        return SYS_NONE;
+    *out = reinterpret_cast<sys_handle>(it->second);
+    return it->second->kind;
+}
+
+static long read_disk(fake_file *f, void *buf, std::size_t n)
+{
+    std::size_t number = f->requests.size() - 1;
+    if (std::find(f->failing_reads.begin(), f->failing_reads.end(), number) != f->failing_reads.end())
+        return SYS_FAILED;
+    if (!f->read_limits.empty()) {
+        n = std::min(n, f->read_limits.front());
+        f->read_limits.pop_front();
+    }
+    n = std::min(n, f->data.size() - std::min(f->pos, f->data.size()));
+    std::memcpy(buf, f->data.data() + f->pos, n);
+    f->pos += n;
+    return (long)n;
+}
+
+static long read_stream(fake_file *f, void *buf, std::size_t n)
+{
+    if (f->reads.empty())
+        return 0;
+    fake_read &r = f->reads.front();
+    if (r.bytes.empty()) {
+        long result = r.result;
+        f->reads.pop_front();
+        return result;
+    }
+    n = std::min(n, r.bytes.size());
+    std::memcpy(buf, r.bytes.data(), n);
+    r.bytes.erase(0, n);
+    if (r.bytes.empty())
+        f->reads.pop_front();
+    return (long)n;
+}
+
+long sys_read(sys_handle h, void *buf, std::size_t n)
+{
+    fake_file *f = file_of(h);
+    f->requests.push_back(n);
+    return f->kind == SYS_DISK ? read_disk(f, buf, n) : read_stream(f, buf, n);
+}
+
+long sys_write(sys_handle h, const void *buf, std::size_t n)
+{
+    fake_file *f = file_of(h);
+    f->writes.emplace_back(static_cast<const char *>(buf), n);
+    long take = (long)n;
+    if (!f->write_results.empty()) {
+        take = std::min(take, f->write_results.front());
+        f->write_results.pop_front();
+    }
+    if (take > 0)
+        f->out.append(static_cast<const char *>(buf), (std::size_t)take);
+    return take;
+}
+
+int sys_step_back(sys_handle h)
+{
+    fake_file *f = file_of(h);
+    if (f->kind != SYS_DISK || !f->can_step_back || f->pos == 0)
+        return -1;
+    f->pos--;
+    return 0;
+}
+
+void sys_close(sys_handle h)
+{
+    file_of(h)->closed++;
+}
+
+void sys_exit(int) { std::abort(); }

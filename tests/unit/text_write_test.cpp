@@ -1,0 +1,116 @@
+// Writing through the in-memory platform: each system write is recorded
+// and can be made to fail or fall short.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "fake_platform.h"
+#include "textio/text_stream.h"
+
+namespace {
+
+class TextWrite : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_fake_world();
+        out = fake_file();
+        out.kind = SYS_DISK;
+        fake.std_files[1] = &out;
+        init_standard_streams();
+    }
+
+    void write(const std::string &b)
+    {
+        text_write(&text_stdout, (const unsigned char *)b.data(), b.size());
+    }
+
+    fake_file out;
+};
+
+TEST_F(TextWrite, LineEnds)
+{
+    struct {
+        const char *written;
+        const char *arrives;
+    } cases[] = {
+        {"41 0A", "41 0D 0A"},
+        {"0D 0A", "0D 0D 0A"},
+        {"1A", "1A"},
+        {"0A 0A", "0D 0A 0D 0A"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        write(bytes(c.written));
+        flush_all_streams();
+        EXPECT_EQ(to_hex(out.out), to_hex(bytes(c.arrives))) << c.written;
+    }
+}
+
+// 4096 bytes are held, counted before translation; the byte after them
+// sends the whole block as one request.
+TEST_F(TextWrite, FileGetsBlocksOf4096)
+{
+    std::string block(4095, 'a');
+    block += '\n';
+    write(block);
+    EXPECT_TRUE(out.writes.empty());
+    write("b");
+    ASSERT_EQ(out.writes.size(), 1u);
+    EXPECT_EQ(out.writes[0].size(), 4097u);
+    flush_all_streams();
+    ASSERT_EQ(out.writes.size(), 2u);
+    EXPECT_EQ(out.writes[1], "b");
+}
+
+TEST_F(TextWrite, ConsoleGetsEachCallAtOnce)
+{
+    out.kind = SYS_CHAR;
+    init_standard_streams();
+    write("\x1b$B$\"");
+    write("\n");
+    EXPECT_EQ(out.writes, (std::vector<std::string>{"\x1b$B$\"", "\r\n"}));
+}
+
+TEST_F(TextWrite, ShortWritesAreContinued)
+{
+    out.write_results = {3, 0x7fff};
+    write("abcdefg\n");
+    flush_all_streams();
+    EXPECT_EQ(out.out, "abcdefg\r\n");
+    EXPECT_EQ(out.writes.size(), 2u);
+    EXPECT_FALSE(text_stdout.write_failed);
+}
+
+TEST_F(TextWrite, FailedWriteLosesItsBytesOnly)
+{
+    struct {
+        const char *name;
+        long result;
+        bool reported;
+    } cases[] = {
+        {"io error", SYS_FAILED, true},
+        {"reader gone", SYS_BROKEN_PIPE, false},
+        {"takes nothing", 0, true},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        out.write_results = {2, c.result};
+        write(std::string(4096, 'a'));
+        write("xyz");  // x finds the buffer full; its write-out fails, all three are lost
+        write("Q");
+        flush_all_streams();
+        EXPECT_EQ(out.out, "aaQ") << c.name;
+        EXPECT_EQ(text_stdout.write_failed, c.reported) << c.name;
+    }
+}
+
+TEST_F(TextWrite, MissingStandardOutputFailsItsWrites)
+{
+    fake.std_files[1] = nullptr;
+    init_standard_streams();
+    write("a");
+    EXPECT_EQ(flush_text_output(&text_stdout), -1);
+    EXPECT_TRUE(text_stdout.write_failed);
+}
+
+}  // namespace
