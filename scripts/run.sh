@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds tarnex (Release, into build/) when needed, then runs it with the
+# given arguments. Build messages go to standard error, so that standard
+# output holds only the converted text.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >&2
+fi
+cmake --build "$build" --target tarnex >&2
+exec "$build/tarnex" "$@"
