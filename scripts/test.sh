@@ -17,6 +17,7 @@ need g++ command -v g++
 need libgtest-dev test -f /usr/include/gtest/gtest.h
 need python3 command -v python3
 need strace command -v strace
+need groff-base command -v groff
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
