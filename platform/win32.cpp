@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/command_line.h"
@@ -19,7 +20,7 @@ void sys_init()
 {
     // A name on a drive with no medium must fail to open, not stop the
     // program behind a dialog box.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    SetErrorMode(SEM_FAILCRITICALERRORS);
 }
 
 static int system_lead_byte(unsigned char c)
