@@ -4,8 +4,8 @@ plain model of what it must print, and generators of test input.
 TARNEX_CMD names the program to run (a path, or a command such as
 "wine build-win64/tarnex.exe"); TARNEX_WINE=1 marks a run under wine, where
 absolute paths are given as a Windows program sees them (Z: is wine's drive
-for the Unix root) and the cases that need a Unix terminal or Unix tools
-are skipped."""
+for the Unix root) and the cases that need a Unix terminal, or a setup that
+wine cannot make as Windows would, are skipped."""
 import os
 import random
 import shlex
