@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test through CTest.
+# Installs what the tests need, builds the native program and the Windows
+# programs, and runs every test through CTest: the native program's, and the
+# end-to-end tests once more on the 64-bit Windows program under wine.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,19 +14,55 @@ need() {  # need PACKAGE TEST-COMMAND...
   local pkg=$1; shift
   "$@" >/dev/null 2>&1 || missing+=("$pkg")
 }
+updated=
+install_missing() {  # install_missing [APT-GET-OPTION...]
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "$updated" ]; then
+    apt-get update -qq
+    updated=1
+  fi
+  apt-get install -y -qq "$@" "${missing[@]}"
+  missing=()
+}
+
 need cmake command -v cmake
 need g++ command -v g++
 need libgtest-dev test -f /usr/include/gtest/gtest.h
 need python3 command -v python3
 need strace command -v strace
 need groff-base command -v groff
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+install_missing
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON
+# The Windows side: cross compilers, wine for the 64-bit program, and the
+# locale sources from which the wine run builds its Japanese locale. What
+# wine recommends (fonts, sound, graphics) a console program does not need.
+need g++-mingw-w64-x86-64 command -v x86_64-w64-mingw32-g++
+need g++-mingw-w64-i686 command -v i686-w64-mingw32-g++
+need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
+need locales test -f /usr/share/i18n/locales/ja_JP
+install_missing --no-install-recommends
+
+# A Windows program must run with no MinGW DLLs beside it: it may import
+# system DLLs only.
+check_imports() {  # check_imports OBJDUMP EXE
+  local extra
+  extra=$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -v -x -E 'KERNEL32\.dll|msvcrt\.dll' || true)
+  if [ -n "$extra" ]; then
+    echo "$2 imports DLLs beyond the system's:" $extra >&2
+    return 1
+  fi
+}
+
+for target in win64:x86_64 win32:i686; do
+  dir=build-${target%%:*}
+  arch=${target##*:}
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake"
+  cmake --build "$dir" -j "$jobs"
+  check_imports "$arch-w64-mingw32-objdump" "$dir/tarnex.exe"
+done
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON -DTARNEX_WINE_EXE="$root/build-win64/tarnex.exe"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"

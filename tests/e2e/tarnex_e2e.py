@@ -3,7 +3,9 @@ plain model of what it must print, and generators of test input.
 
 TARNEX_CMD names the program to run (a path, or a command such as
 "wine build-win64/tarnex.exe"); TARNEX_WINE=1 marks a run under wine, where
-the cases that need a Unix terminal or Unix tools are skipped."""
+absolute paths are given as a Windows program sees them (Z: is wine's drive
+for the Unix root) and the cases that need a Unix terminal, or a setup that
+wine cannot make as Windows would, are skipped."""
 import os
 import random
 import shlex
@@ -15,14 +17,23 @@ TARNEX = shlex.split(os.environ.get("TARNEX_CMD", "build/tarnex"))
 TARNEX = [os.path.abspath(w) if os.path.exists(w) else w for w in TARNEX]
 UNDER_WINE = os.environ.get("TARNEX_WINE") == "1"
 
-native_only = unittest.skipIf(UNDER_WINE, "needs a native Unix process")
+native_only = unittest.skipIf(UNDER_WINE, "needs a Unix terminal: under wine a terminal is a console "
+                                           "of wine's making, with its own echo and code-page translation")
+
+
+def command(args):
+    """The command line that runs the program on args."""
+    if UNDER_WINE:
+        args = ["Z:" + a.replace("/", "\\") if a.startswith("/") else a for a in args]
+    return TARNEX + list(args)
+
 
 KANJI, ASCII = b"\x1b$B", b"\x1b(B"
 
 
 def run(args, stdin=b"", **kw):
     """Runs the program; returns (status, stdout, stderr)."""
-    p = subprocess.run(TARNEX + list(args), input=stdin, capture_output=True, timeout=60, **kw)
+    p = subprocess.run(command(args), input=stdin, capture_output=True, timeout=60, **kw)
     return p.returncode, p.stdout, p.stderr
 
 

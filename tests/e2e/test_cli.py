@@ -10,6 +10,12 @@ class CommandLine(unittest.TestCase):
     def test_table(self):
         with TempDir() as d:
             path = d.file("in", b"A\n")
+            # The Windows program takes its arguments from one command line
+            # that it splits itself: a name with blanks must come out whole,
+            # and so must one whose last character is 95 5C in code page 932,
+            # which ends its quoted form with what looks like \".
+            blanks = d.file("a  b", b"C\n")
+            hyo = d.file("\u8868 \u8868", b"D\n")
             cases = [
                 # (name, arguments, stdin, status, stdout, stderr)
                 ("dash reads standard input", ["-"], b"B\r\n", 0, b"B\r\n", b""),
@@ -20,6 +26,9 @@ class CommandLine(unittest.TestCase):
                 ("dash x is a name", ["-x"], b"B", 1, b"", OPEN_FAILED),
                 ("directory", [d.dir.name], b"", 1, b"", OPEN_FAILED),
                 ("further arguments ignored", [path, "--missing--", "-"], b"B", 0, b"A\r\n", b""),
+                ("empty name before a file", ["", path], b"", 1, b"", OPEN_FAILED),
+                ("name with blanks", [blanks, "x"], b"", 0, b"C\r\n", b""),
+                ("double-byte name ending in 5C", [hyo, "x"], b"", 0, b"D\r\n", b""),
             ]
             for name, args, stdin, status, out, err in cases:
                 with self.subTest(name):

@@ -6,13 +6,13 @@ import threading
 import time
 import unittest
 
-from tarnex_e2e import TARNEX, TempDir, expected, native_only, random_bytes, run, seeded
+from tarnex_e2e import TempDir, command, expected, random_bytes, run, seeded
 
 
 def feed_in_pieces(pieces, pause=0.05, args=("-",)):
     """Writes each piece to the program's standard input with a pause
     between, so that each arrives as a read of its own."""
-    p = subprocess.Popen(TARNEX + list(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    p = subprocess.Popen(command(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE)
     out = []
     reader = threading.Thread(target=lambda: out.append(p.stdout.read()))
@@ -63,12 +63,11 @@ class Pipes(unittest.TestCase):
         data = random_bytes(seeded(4), 200000, end_byte=True)
         self.assertEqual(run(["-"], data), (0, expected(data), b""))
 
-    @native_only
     def test_named_pipe_as_input_file(self):
         with TempDir() as d:
             fifo = os.path.join(d.dir.name, "fifo")
             os.mkfifo(fifo)
-            p = subprocess.Popen(TARNEX + [fifo], stdout=subprocess.PIPE)
+            p = subprocess.Popen(command([fifo]), stdout=subprocess.PIPE)
             with open(fifo, "wb", buffering=0) as w:
                 w.write(b"A\r")
                 time.sleep(0.05)
@@ -81,7 +80,7 @@ class Pipes(unittest.TestCase):
         """Output to a pipe whose reader exits: the whole input is still read,
         nothing is reported, status 0."""
         data = (b"\x82\xa0abc\r\n" * 200000)
-        p = subprocess.Popen(TARNEX + ["-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        p = subprocess.Popen(command(["-"]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)
         def feed():
             p.stdin.write(data)  # blocks for ever if the program stops reading

@@ -8,7 +8,7 @@ import termios
 import time
 import unittest
 
-from tarnex_e2e import TARNEX, native_only
+from tarnex_e2e import command, native_only
 
 
 @native_only
@@ -21,7 +21,7 @@ class Terminal(unittest.TestCase):
         attrs[3] &= ~(termios.ECHO | termios.ISIG)
         attrs[1] &= ~termios.OPOST
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
-        self.proc = subprocess.Popen(TARNEX + ["-"], stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=subprocess.PIPE)
         os.close(slave)
 
     def tearDown(self):
