@@ -33,6 +33,7 @@ need libgtest-dev test -f /usr/include/gtest/gtest.h
 need python3 command -v python3
 need strace command -v strace
 need groff-base command -v groff
+need unzip command -v unzip
 install_missing
 
 # The Windows side: cross compilers, wine for the 64-bit program, and the
