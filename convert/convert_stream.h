@@ -28,38 +28,6 @@
 #include "designation.h"
 #include "unit_tables.h"
 
-// One single-byte unit: the byte c as it is written, after the return to
-// ASCII when a kanji run is open.
-template <typename Out>
-inline void write_single_unit(Out *out, unsigned char c, int kanji_mode)
-{
-    unsigned char unit[4];
-    if (kanji_mode) {
-        put_ascii_shift(unit);
-        unit[3] = c;
-        text_write(out, unit, 4);
-    } else {
-        unit[0] = c;
-        text_write(out, unit, 1);
-    }
-}
-
-// One pair unit for lead byte a and the byte b after it, after the kanji
-// designation when the output is in ASCII.
-template <typename Out>
-inline void write_pair_unit(Out *out, unsigned char a, unsigned char b, int kanji_mode)
-{
-    unsigned char unit[5];
-    if (kanji_mode) {
-        pair_unit_bytes(a, b, unit);
-        text_write(out, unit, 2);
-    } else {
-        put_kanji_shift(unit);
-        pair_unit_bytes(a, b, unit + 3);
-        text_write(out, unit, 5);
-    }
-}
-
 // The end of the input: the window holds `have` bytes, 0 or 1. A last
 // single byte is written, and the one-byte read that follows any single
 // byte is still made, though nothing can come of it; a last lead byte is
@@ -67,36 +35,88 @@ inline void write_pair_unit(Out *out, unsigned char a, unsigned char b, int kanj
 template <typename In, typename Out>
 void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int kanji_mode)
 {
+    unsigned char unit[4];
+    std::size_t len = 0;
     if (have == 1 && unit_table.single[pair[0]] != 0x00) {
-        write_single_unit(out, unit_table.single[pair[0]], kanji_mode);
+        if (kanji_mode) {
+            put_ascii_shift(unit);
+            len = 3;
+        }
+        unit[len++] = unit_table.single[pair[0]];
+        text_write(out, unit, len);
         kanji_mode = 0;
         text_read(in, pair + 1, 1);
     }
     if (kanji_mode) {
-        unsigned char unit[3];
         put_ascii_shift(unit);
         text_write(out, unit, 3);
     }
 }
 
+// Writes single-byte units until a lead byte comes first in the window.
+// Returns how many bytes the window holds then: 2, or 1 when the input has
+// ended.
+template <typename In, typename Out>
+inline std::size_t ascii_run(In *in, Out *out, unsigned char *pair)
+{
+    unsigned char single;
+    while ((single = unit_table.single[pair[0]]) != 0x00) {
+        unsigned char unit[1] = {single};
+        text_write(out, unit, 1);
+        pair[0] = pair[1];  // the second byte moves up: carry
+        if (text_read(in, pair + 1, 1) < 1)
+            return 1;
+    }
+    return 2;
+}
+
+// Writes pair units, in the kanji state, until a single byte comes first in
+// the window. Returns how many bytes the window holds then: 2, or fewer when
+// the input has ended.
+template <typename In, typename Out>
+inline std::size_t kanji_run(In *in, Out *out, unsigned char *pair)
+{
+    while (unit_table.single[pair[0]] == 0x00) {
+        unsigned char unit[2];
+        pair_unit_bytes(pair[0], pair[1], unit);
+        text_write(out, unit, 2);
+        std::size_t got = text_read(in, pair, 2);
+        if (got < 2)
+            return got;
+    }
+    return 2;
+}
+
+// The shift state is where the loop is: in the ASCII run or the kanji run,
+// with the designations on the way from one to the other.
 template <typename In, typename Out>
 void convert_stream(In *in, Out *out)
 {
-    unsigned char pair[2];
+    unsigned char pair[2] = {0, 0};
     int kanji_mode = 0;
     std::size_t have = text_read(in, pair, 2);
     while (have == 2) {
-        unsigned char single = unit_table.single[pair[0]];
-        if (single == 0x00) {
-            write_pair_unit(out, pair[0], pair[1], kanji_mode);
-            kanji_mode = 1;
-            have = text_read(in, pair, 2);
-        } else {
-            write_single_unit(out, single, kanji_mode);
-            kanji_mode = 0;
-            pair[0] = pair[1];  // the second byte moves up: carry
-            have = 1 + text_read(in, pair + 1, 1);
-        }
+        have = ascii_run(in, out, pair);
+        if (have < 2)
+            break;
+        unsigned char opening[5];
+        put_kanji_shift(opening);
+        pair_unit_bytes(pair[0], pair[1], opening + 3);
+        text_write(out, opening, 5);
+        kanji_mode = 1;
+        have = text_read(in, pair, 2);
+        if (have < 2)
+            break;
+        have = kanji_run(in, out, pair);
+        if (have < 2)
+            break;
+        unsigned char closing[4];
+        put_ascii_shift(closing);
+        closing[3] = unit_table.single[pair[0]];
+        text_write(out, closing, 4);
+        kanji_mode = 0;
+        pair[0] = pair[1];
+        have = 1 + text_read(in, pair + 1, 1);
     }
     finish_window(in, out, pair, have, kanji_mode);
 }

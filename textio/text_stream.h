@@ -14,6 +14,14 @@
 
 enum { TEXT_BUFSIZ = 4096 };
 
+// The fast paths below are taken for all but one call in thousands; saying
+// so lets the compiler lay them out as straight-line code.
+#if defined(__GNUC__)
+#define TEXT_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define TEXT_LIKELY(x) (x)
+#endif
+
 struct text_stream {
     sys_handle handle;
     int kind;                  // a sys_kind; SYS_NONE when there is no handle
@@ -45,24 +53,103 @@ int flush_text_output(text_stream *s);
 std::size_t text_read_slow(text_stream *s, unsigned char *p, std::size_t n);
 void text_write_slow(text_stream *s, const unsigned char *p, std::size_t n);
 
+// A stream's fast path, with the stream's position held in a cursor: a
+// plain local of the caller. A loop that reads or writes a unit at a time
+// opens a cursor for each stream and calls text_read and text_write on the
+// cursors. Since the address of such a local goes nowhere else, the compiler
+// keeps its pointers in registers from one call to the next, where the
+// position in the stream itself would be reloaded after every byte stored
+// (any store through an unsigned char pointer might have changed it). Only
+// a refill or a write-out goes back to the stream.
+//
+// While a cursor is open, the stream's own position is out of date: the
+// stream is used only through the cursor until the cursor is closed.
+struct text_cursor {
+    text_stream *stream;
+    unsigned char *pos;
+    unsigned char *end;
+};
+
+inline text_cursor open_cursor(text_stream *s)
+{
+    return {s, s->pos, s->end};
+}
+
+inline void close_cursor(text_cursor *c)
+{
+    c->stream->pos = c->pos;
+}
+
+// The slow paths of the cursor pass the few bytes of a unit or a window
+// through an array of their own, so that the caller's array never has its
+// address taken and the compiler can keep it in registers too.
+inline std::size_t text_read_refilling(text_cursor *c, unsigned char *p, std::size_t n)
+{
+    close_cursor(c);
+    std::size_t got;
+    if (n <= 2) {
+        unsigned char bytes[2];
+        got = text_read_slow(c->stream, bytes, n);
+        if (got > 0)
+            p[0] = bytes[0];
+        if (n > 1 && got > 1)
+            p[1] = bytes[1];
+    } else {
+        got = text_read_slow(c->stream, p, n);
+    }
+    *c = open_cursor(c->stream);
+    return got;
+}
+
+inline void text_write_spilling(text_cursor *c, const unsigned char *p, std::size_t n)
+{
+    close_cursor(c);
+    if (n <= 8) {
+        unsigned char bytes[8];
+        for (std::size_t i = 0; i < n; i++)
+            bytes[i] = p[i];
+        text_write_slow(c->stream, bytes, n);
+    } else {
+        text_write_slow(c->stream, p, n);
+    }
+    *c = open_cursor(c->stream);
+}
+
+inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
+{
+    if (TEXT_LIKELY(n <= (std::size_t)(c->end - c->pos))) {
+        for (std::size_t i = 0; i < n; i++)
+            p[i] = c->pos[i];
+        c->pos += n;
+        return n;
+    }
+    return text_read_refilling(c, p, n);
+}
+
+inline void text_write(text_cursor *c, const unsigned char *p, std::size_t n)
+{
+    if (TEXT_LIKELY(n <= (std::size_t)(c->end - c->pos))) {
+        for (std::size_t i = 0; i < n; i++)
+            c->pos[i] = p[i];
+        c->pos += n;
+        return;
+    }
+    text_write_spilling(c, p, n);
+}
+
 // Delivers up to n translated bytes; fewer only at the end of the input or
 // when the source fails. Places of p past the delivered bytes are untouched.
 inline std::size_t text_read(text_stream *s, unsigned char *p, std::size_t n)
 {
-    if (n <= (std::size_t)(s->end - s->pos)) {
-        std::memcpy(p, s->pos, n);
-        s->pos += n;
-        return n;
-    }
-    return text_read_slow(s, p, n);
+    text_cursor c = open_cursor(s);
+    std::size_t got = text_read(&c, p, n);
+    close_cursor(&c);
+    return got;
 }
 
 inline void text_write(text_stream *s, const unsigned char *p, std::size_t n)
 {
-    if (n <= (std::size_t)(s->end - s->pos)) {
-        std::memcpy(s->pos, p, n);
-        s->pos += n;
-        return;
-    }
-    text_write_slow(s, p, n);
+    text_cursor c = open_cursor(s);
+    text_write(&c, p, n);
+    close_cursor(&c);
 }
