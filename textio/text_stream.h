@@ -8,19 +8,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 #include "platform/platform.h"
 
 enum { TEXT_BUFSIZ = 4096 };
-
-// The fast paths below are taken for all but one call in thousands; saying
-// so lets the compiler lay them out as straight-line code.
-#if defined(__GNUC__)
-#define TEXT_LIKELY(x) __builtin_expect(!!(x), 1)
-#else
-#define TEXT_LIKELY(x) (x)
-#endif
 
 struct text_stream {
     sys_handle handle;
@@ -80,20 +71,21 @@ inline void close_cursor(text_cursor *c)
     c->stream->pos = c->pos;
 }
 
-// The slow paths of the cursor pass the few bytes of a unit or a window
-// through an array of their own, so that the caller's array never has its
+// The cursor's slow paths pass the bytes of a small request through an
+// array of their own, so that the caller's window or unit never has its
 // address taken and the compiler can keep it in registers too.
-inline std::size_t text_read_refilling(text_cursor *c, unsigned char *p, std::size_t n)
+enum { CURSOR_SMALL_REQUEST = 8 };
+
+inline std::size_t cursor_read_slow(text_cursor *c, unsigned char *p, std::size_t n)
 {
     close_cursor(c);
     std::size_t got;
-    if (n <= 2) {
-        unsigned char bytes[2];
+    if (n <= CURSOR_SMALL_REQUEST) {
+        unsigned char bytes[CURSOR_SMALL_REQUEST];
         got = text_read_slow(c->stream, bytes, n);
-        if (got > 0)
-            p[0] = bytes[0];
-        if (n > 1 && got > 1)
-            p[1] = bytes[1];
+        for (std::size_t i = 0; i < n; i++)
+            if (i < got)
+                p[i] = bytes[i];
     } else {
         got = text_read_slow(c->stream, p, n);
     }
@@ -101,11 +93,11 @@ inline std::size_t text_read_refilling(text_cursor *c, unsigned char *p, std::si
     return got;
 }
 
-inline void text_write_spilling(text_cursor *c, const unsigned char *p, std::size_t n)
+inline void cursor_write_slow(text_cursor *c, const unsigned char *p, std::size_t n)
 {
     close_cursor(c);
-    if (n <= 8) {
-        unsigned char bytes[8];
+    if (n <= CURSOR_SMALL_REQUEST) {
+        unsigned char bytes[CURSOR_SMALL_REQUEST];
         for (std::size_t i = 0; i < n; i++)
             bytes[i] = p[i];
         text_write_slow(c->stream, bytes, n);
@@ -115,26 +107,29 @@ inline void text_write_spilling(text_cursor *c, const unsigned char *p, std::siz
     *c = open_cursor(c->stream);
 }
 
+// The copies go byte by byte rather than through memcpy: a caller's
+// two-byte window then stays two byte registers instead of one 16-bit
+// value that the caller has to take apart again.
 inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
 {
-    if (TEXT_LIKELY(n <= (std::size_t)(c->end - c->pos))) {
+    if (n <= (std::size_t)(c->end - c->pos)) {
         for (std::size_t i = 0; i < n; i++)
             p[i] = c->pos[i];
         c->pos += n;
         return n;
     }
-    return text_read_refilling(c, p, n);
+    return cursor_read_slow(c, p, n);
 }
 
 inline void text_write(text_cursor *c, const unsigned char *p, std::size_t n)
 {
-    if (TEXT_LIKELY(n <= (std::size_t)(c->end - c->pos))) {
+    if (n <= (std::size_t)(c->end - c->pos)) {
         for (std::size_t i = 0; i < n; i++)
             c->pos[i] = p[i];
         c->pos += n;
         return;
     }
-    text_write_spilling(c, p, n);
+    cursor_write_slow(c, p, n);
 }
 
 // Delivers up to n translated bytes; fewer only at the end of the input or
