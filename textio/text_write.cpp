@@ -59,6 +59,7 @@ static int write_block(text_stream *s, const unsigned char *p, std::size_t n)
     return write_all(s, out, expand_line_ends(p, n, (const unsigned char *)lf, out));
 }
 
+// In blocks of 4096 bytes given, one system request each.
 static int write_out(text_stream *s, const unsigned char *p, std::size_t n)
 {
     while (n > 0) {
