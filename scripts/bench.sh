@@ -23,22 +23,16 @@ size=${BENCH_SIZE:-100000000}
 seed=${BENCH_SEED:-4}
 expected="$root/bench/expected_checksums"
 
+# The build's and the peers' Debian packages, each with a command it brings,
+# installed when that command is missing.
 missing=()
-need() {  # need PACKAGE TEST-COMMAND...
-  local pkg=$1; shift
-  "$@" >/dev/null 2>&1 || missing+=("$pkg")
-}
-need cmake command -v cmake
-need g++ command -v g++
-need libc-bin command -v iconv
-need icu-devtools command -v uconv
-need nkf command -v nkf
-need time test -x /usr/bin/time
+for wanted in cmake:cmake g++:g++ libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+  command -v "${wanted#*:}" >/dev/null 2>&1 || missing+=("${wanted%%:*}")
+done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
