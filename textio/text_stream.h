@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/platform.h"
 
@@ -110,9 +111,20 @@ inline void cursor_write_slow(text_cursor *c, const unsigned char *p, std::size_
 // The copies go byte by byte rather than through memcpy: a caller's
 // two-byte window then stays two byte registers instead of one 16-bit
 // value that the caller has to take apart again.
+// Whether n bytes can be had or placed without the slow path. For the
+// converter's constant sizes this comes down to one comparison: of the two
+// pointers for one byte, of the end with the position moved on for more
+// (as integers, since the position moved on may lie past the buffer).
+inline int cursor_has_room(const text_cursor *c, std::size_t n)
+{
+    if (n == 1)
+        return c->pos != c->end;
+    return (std::uintptr_t)c->pos + n <= (std::uintptr_t)c->end;
+}
+
 inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
 {
-    if (n <= (std::size_t)(c->end - c->pos)) {
+    if (cursor_has_room(c, n)) {
         for (std::size_t i = 0; i < n; i++)
             p[i] = c->pos[i];
         c->pos += n;
@@ -123,7 +135,7 @@ inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
 
 inline void text_write(text_cursor *c, const unsigned char *p, std::size_t n)
 {
-    if (n <= (std::size_t)(c->end - c->pos)) {
+    if (cursor_has_room(c, n)) {
         for (std::size_t i = 0; i < n; i++)
             c->pos[i] = p[i];
         c->pos += n;
