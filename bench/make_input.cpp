@@ -186,66 +186,67 @@ void mixed_line(rng *r, std::string *line)
     *line += "\r\n";
 }
 
-void code_line(rng *r, std::string *line, unsigned *depth)
+const char *code_name(rng *r)
 {
     static const char *const names[] = {
         "count", "buffer", "size", "index", "next", "result", "value", "length", "offset",
         "table", "state", "stream", "block", "limit", "first", "last", "flags", "entry",
     };
-    static const char *const types[] = {"int", "unsigned", "std::size_t", "long", "char *",
-                                        "const char *", "bool", "double"};
+    return names[below(r, sizeof names / sizeof *names)];
+}
+
+const char *code_operator(rng *r)
+{
     static const char *const ops[] = {" = ", " + ", " - ", " * ", " == ", " != ", " < ",
                                       " >= ", " & ", " | ", " << "};
-    const std::size_t n_names = sizeof names / sizeof *names;
-    unsigned pick = below(r, 100);
-    if (pick < 6 && *depth > 0)
-        (*depth)--;
-    line->append(4 * *depth, ' ');
-    if (pick < 6) {
-        *line += "}\n";
-        return;
-    }
-    if (pick < 12) {
-        *line += "\n";
-        return;
-    }
-    if (pick < 16) {
-        *line += "// ";
-        if (chance(r, 40))
-            put_japanese_phrase(r, line, 4 + below(r, 12));
-        else
-            for (unsigned k = 0, words = 3 + below(r, 8); k < words; k++) {
-                *line += names[below(r, n_names)];
-                *line += k + 1 < words ? " " : ".";
-            }
-        *line += "\n";
-        return;
-    }
-    if (pick < 24 && *depth < 6) {
-        *line += chance(r, 50) ? "if (" : "while (";
-        *line += names[below(r, n_names)];
-        *line += ops[below(r, sizeof ops / sizeof *ops)];
-        put_number(r, line);
-        *line += ") {\n";
-        (*depth)++;
-        return;
-    }
-    if (pick < 40) {
+    return ops[below(r, sizeof ops / sizeof *ops)];
+}
+
+// A comment line, in Japanese or in English words.
+void code_comment(rng *r, std::string *line)
+{
+    *line += "// ";
+    if (chance(r, 40))
+        put_japanese_phrase(r, line, 4 + below(r, 12));
+    else
+        for (unsigned k = 0, words = 3 + below(r, 8); k < words; k++) {
+            *line += code_name(r);
+            *line += k + 1 < words ? " " : ".";
+        }
+    *line += "\n";
+}
+
+void code_block_opening(rng *r, std::string *line)
+{
+    *line += chance(r, 50) ? "if (" : "while (";
+    *line += code_name(r);
+    *line += code_operator(r);
+    put_number(r, line);
+    *line += ") {\n";
+}
+
+// A declaration (with a type) or an expression statement, now and then
+// with a comment after it.
+void code_statement(rng *r, std::string *line, int declaration)
+{
+    static const char *const types[] = {"int", "unsigned", "std::size_t", "long", "char *",
+                                        "const char *", "bool", "double"};
+    if (declaration) {
         *line += types[below(r, sizeof types / sizeof *types)];
         *line += ' ';
     }
-    *line += names[below(r, n_names)];
+    *line += code_name(r);
     *line += "_";
-    *line += names[below(r, n_names)];
+    *line += code_name(r);
     for (unsigned k = 0, terms = below(r, 4); k < terms; k++) {
-        *line += ops[below(r, sizeof ops / sizeof *ops)];
+        *line += code_operator(r);
         if (chance(r, 30))
             put_number(r, line);
         else
-            *line += names[below(r, n_names)];
+            *line += code_name(r);
         if (chance(r, 15)) {
             *line += "[";
-            *line += names[below(r, n_names)];
+            *line += code_name(r);
             *line += "]";
         }
     }
@@ -255,10 +256,30 @@ void code_line(rng *r, std::string *line, unsigned *depth)
         put_japanese_phrase(r, line, 3 + below(r, 8));
     } else if (chance(r, 5)) {
         *line += "  // \"";
-        *line += names[below(r, n_names)];
+        *line += code_name(r);
         *line += "\"";
     }
     *line += "\n";
+}
+
+void code_line(rng *r, std::string *line, unsigned *depth)
+{
+    unsigned pick = below(r, 100);
+    if (pick < 6 && *depth > 0)
+        (*depth)--;
+    line->append(4 * *depth, ' ');
+    if (pick < 6) {
+        *line += "}\n";
+    } else if (pick < 12) {
+        *line += "\n";
+    } else if (pick < 16) {
+        code_comment(r, line);
+    } else if (pick < 24 && *depth < 6) {
+        code_block_opening(r, line);
+        (*depth)++;
+    } else {
+        code_statement(r, line, pick < 40);
+    }
 }
 
 void soup_line(rng *r, std::string *line)
