@@ -10,17 +10,17 @@
 // are neither lead bytes nor katakana; standing first they pass through.
 #pragma once
 
-inline int is_sjis_lead(unsigned char c)
+constexpr int is_sjis_lead(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEA);
 }
 
-inline int is_halfwidth_kana(unsigned char c)
+constexpr int is_halfwidth_kana(unsigned char c)
 {
     return c >= 0xA1 && c <= 0xDF;
 }
 
-inline int is_sjis_trail(unsigned char c)
+constexpr int is_sjis_trail(unsigned char c)
 {
     return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }

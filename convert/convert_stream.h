@@ -1,9 +1,10 @@
 // Shift_JIS in, 7-bit JIS out, one pass with a two-byte window.
 //
-// The window holds the next one or two input bytes; 0x00 in it marks "no
-// byte here" (the input has ended), which is why a real NUL is read as a
-// space. Each pass forms one unit, writes it with a single text_write and
-// consumes one or two bytes:
+// The window holds the next one or two input bytes, and `have` counts them:
+// fewer than two only once the input has ended. A NUL is taken as a space
+// (the tables look it up as one), alone and after a lead byte alike. Each
+// pass forms one unit, writes it with a single text_write and consumes one
+// or two bytes:
 //
 //   single byte, ASCII state   the byte                      (1)
 //   single byte, kanji state   ESC ( B, the byte             (4)
@@ -14,78 +15,108 @@
 // just one byte is read next. At the end an open kanji run is closed with
 // ESC ( B, so the output always ends in ASCII.
 //
+// The window is kept full in a tight loop, where each byte is sorted with
+// one table lookup and each unit goes out with one write of a fixed length;
+// the end of the input, where the window runs short, is finished apart.
+//
 // Written over the stream type so the tests can watch every request; the
-// program itself uses the text_stream instance in convert_stream.cpp.
+// program itself uses the text_stream instance in convert_text.cpp.
 #pragma once
 
 #include <cstddef>
 
-#include "byte_class.h"
 #include "designation.h"
-#include "pair_mapping.h"
+#include "unit_tables.h"
 
-// Reads into p[0] and p[1] with the request sizes the window needs: two
-// bytes normally, one when the second byte has moved up.
-template <typename In>
-inline void fill_window(In *in, unsigned char *pair, int carry)
+// The end of the input: the window holds `have` bytes, 0 or 1. A last
+// single byte is written, and the one-byte read that follows any single
+// byte is still made, though nothing can come of it; a last lead byte is
+// dropped. An open kanji run is closed.
+template <typename In, typename Out>
+void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int kanji_mode)
 {
-    if (carry) {
-        pair[0] = pair[1];
-        if (text_read(in, pair + 1, 1) < 1)
-            pair[1] = 0x00;
-        else if (pair[1] == 0x00)
-            pair[1] = 0x20;
-        return;
+    unsigned char unit[4];
+    std::size_t len = 0;
+    if (have == 1 && unit_table.single[pair[0]] != 0x00) {
+        if (kanji_mode) {
+            put_ascii_shift(unit);
+            len = 3;
+        }
+        unit[len++] = unit_table.single[pair[0]];
+        text_write(out, unit, len);
+        kanji_mode = 0;
+        text_read(in, pair + 1, 1);
     }
-    std::size_t got = text_read(in, pair, 2);
-    for (std::size_t i = 0; i < 2; i++) {
-        if (i >= got)
-            pair[i] = 0x00;
-        else if (pair[i] == 0x00)
-            pair[i] = 0x20;
+    if (kanji_mode) {
+        put_ascii_shift(unit);
+        text_write(out, unit, 3);
     }
 }
 
+// Writes single-byte units until a lead byte comes first in the window.
+// Returns how many bytes the window holds then: 2, or 1 when the input has
+// ended.
+template <typename In, typename Out>
+inline std::size_t ascii_run(In *in, Out *out, unsigned char *pair)
+{
+    unsigned char single;
+    while ((single = unit_table.single[pair[0]]) != 0x00) {
+        unsigned char unit[1] = {single};
+        text_write(out, unit, 1);
+        pair[0] = pair[1];  // the second byte moves up: carry
+        if (text_read(in, pair + 1, 1) < 1)
+            return 1;
+    }
+    return 2;
+}
+
+// Writes pair units, in the kanji state, until a single byte comes first in
+// the window. Returns how many bytes the window holds then: 2, or fewer when
+// the input has ended.
+template <typename In, typename Out>
+inline std::size_t kanji_run(In *in, Out *out, unsigned char *pair)
+{
+    while (unit_table.single[pair[0]] == 0x00) {
+        unsigned char unit[2];
+        pair_unit_bytes(pair[0], pair[1], unit);
+        text_write(out, unit, 2);
+        std::size_t got = text_read(in, pair, 2);
+        if (got < 2)
+            return got;
+    }
+    return 2;
+}
+
+// The shift state is where the loop is: in the ASCII run or the kanji run,
+// with the designations on the way from one to the other.
 template <typename In, typename Out>
 void convert_stream(In *in, Out *out)
 {
     unsigned char pair[2] = {0, 0};
-    unsigned char unit_buf[5];
-    int carry = 0;
     int kanji_mode = 0;
-
-    for (;;) {
-        fill_window(in, pair, carry);
-        if (pair[0] == 0x00)
+    std::size_t have = text_read(in, pair, 2);
+    while (have == 2) {
+        have = ascii_run(in, out, pair);
+        if (have < 2)
             break;
-        std::size_t len = 0;
-        if (is_sjis_lead(pair[0])) {
-            if (!is_sjis_trail(pair[1])) {
-                if (pair[1] == 0x00)
-                    break;  // a lead byte with nothing after it is dropped
-                pair[1] = 0x40;
-            }
-            if (!kanji_mode) {
-                put_kanji_shift(unit_buf);
-                len = 3;
-            }
-            sjis_pair_to_jis(pair, unit_buf + len);
-            len += 2;
-            kanji_mode = 1;
-            carry = 0;
-        } else {
-            if (kanji_mode) {
-                put_ascii_shift(unit_buf);
-                len = 3;
-            }
-            unit_buf[len++] = is_halfwidth_kana(pair[0]) ? 0x3F : pair[0];
-            kanji_mode = 0;
-            carry = 1;
-        }
-        text_write(out, unit_buf, len);
+        unsigned char opening[5];
+        put_kanji_shift(opening);
+        pair_unit_bytes(pair[0], pair[1], opening + 3);
+        text_write(out, opening, 5);
+        kanji_mode = 1;
+        have = text_read(in, pair, 2);
+        if (have < 2)
+            break;
+        have = kanji_run(in, out, pair);
+        if (have < 2)
+            break;
+        unsigned char closing[4];
+        put_ascii_shift(closing);
+        closing[3] = unit_table.single[pair[0]];
+        text_write(out, closing, 4);
+        kanji_mode = 0;
+        pair[0] = pair[1];
+        have = 1 + text_read(in, pair + 1, 1);
     }
-    if (kanji_mode) {
-        put_ascii_shift(unit_buf);
-        text_write(out, unit_buf, 3);
-    }
+    finish_window(in, out, pair, have, kanji_mode);
 }

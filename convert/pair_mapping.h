@@ -16,11 +16,11 @@
 // the result then lies in 0x21-0x74, 0x21-0x7E.
 #pragma once
 
-inline void sjis_pair_to_jis(const unsigned char *pair, unsigned char *out)
+constexpr void sjis_pair_to_jis(const unsigned char *pair, unsigned char *out)
 {
     unsigned char a = pair[0];
     unsigned char b = pair[1];
-    unsigned char adj;
+    unsigned char adj = 0;
     if (b >= 0x9F) {
         out[1] = (unsigned char)(b - 0x7E);
         adj = 1;

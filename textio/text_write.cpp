@@ -27,24 +27,44 @@ static int write_all(text_stream *s, const unsigned char *p, std::size_t n)
     return 0;
 }
 
-static std::size_t expand_line_ends(const unsigned char *p, std::size_t n, unsigned char *out)
+// Copies n bytes to out with every LF as CR LF, given where the first LF is;
+// returns the length written. Each line is found by one scan and copied in
+// one piece.
+static std::size_t expand_line_ends(const unsigned char *p, std::size_t n,
+                                    const unsigned char *lf, unsigned char *out)
 {
     std::size_t j = 0;
-    for (std::size_t i = 0; i < n; i++) {
-        if (p[i] == 0x0A)
-            out[j++] = 0x0D;
-        out[j++] = p[i];
+    for (;;) {
+        std::size_t run = lf ? (std::size_t)(lf - p) : n;
+        std::memcpy(out + j, p, run);
+        j += run;
+        if (!lf)
+            return j;
+        out[j++] = 0x0D;
+        out[j++] = 0x0A;
+        p += run + 1;
+        n -= run + 1;
+        lf = (const unsigned char *)std::memchr(p, 0x0A, n);
     }
-    return j;
 }
 
-// One system request per 4096 bytes given, after translation.
+// One system request for up to 4096 bytes given. A block with no LF in it
+// goes to the system as it stands.
+static int write_block(text_stream *s, const unsigned char *p, std::size_t n)
+{
+    const void *lf = std::memchr(p, 0x0A, n);
+    if (!lf)
+        return write_all(s, p, n);
+    unsigned char out[2 * TEXT_BUFSIZ];
+    return write_all(s, out, expand_line_ends(p, n, (const unsigned char *)lf, out));
+}
+
+// In blocks of 4096 bytes given, one system request each.
 static int write_out(text_stream *s, const unsigned char *p, std::size_t n)
 {
-    unsigned char out[2 * TEXT_BUFSIZ];
     while (n > 0) {
-        std::size_t take = n < TEXT_BUFSIZ ? n : TEXT_BUFSIZ;
-        if (write_all(s, out, expand_line_ends(p, take, out)) < 0)
+        std::size_t take = n < (std::size_t)TEXT_BUFSIZ ? n : (std::size_t)TEXT_BUFSIZ;
+        if (write_block(s, p, take) < 0)
             return -1;
         p += take;
         n -= take;

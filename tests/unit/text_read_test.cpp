@@ -24,7 +24,7 @@ protected:
     {
         text_stream *s = open(f);
         std::string got;
-        unsigned char buf[8];
+        unsigned char buf[8192];
         for (;;) {
             std::size_t k = text_read(s, buf, n);
             got.append((char *)buf, k);
@@ -97,6 +97,21 @@ TEST_F(TextRead, PairAcrossRefills)
     for (const auto &c : cases) {
         fake_file f = disk(c.data, c.limits);
         EXPECT_EQ(to_hex(receive(f)), to_hex(c.received)) << to_hex(c.data.substr(c.data.size() > 8 ? c.data.size() - 8 : 0));
+    }
+}
+
+// Requests of every size the slow path tells apart, crossing refills.
+TEST_F(TextRead, RequestSizesAcrossRefills)
+{
+    std::string data;
+    for (int i = 0; data.size() < 9000; i++)
+        data += std::string((std::size_t)(i * 37 % 101), (char)('a' + i % 26)) + "\r\n";
+    std::string expected = data;
+    for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+        expected.erase(at, 1);
+    for (std::size_t n : {1, 2, 3, 7, 8, 9, 16, 4096, 4097}) {
+        fake_file f = disk(data, {4096, 100, 4096});
+        EXPECT_EQ(receive(f, n), expected) << n;
     }
 }
 

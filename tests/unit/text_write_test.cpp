@@ -37,6 +37,9 @@ TEST_F(TextWrite, LineEnds)
         {"0D 0A", "0D 0D 0A"},
         {"1A", "1A"},
         {"0A 0A", "0D 0A 0D 0A"},
+        {"0A 41", "0D 0A 41"},
+        {"41 0A 42 42 0A 0D 43", "41 0D 0A 42 42 0D 0A 0D 43"},
+        {"41 42 43", "41 42 43"},
     };
     for (const auto &c : cases) {
         SetUp();
@@ -71,14 +74,41 @@ TEST_F(TextWrite, ConsoleGetsEachCallAtOnce)
     EXPECT_EQ(out.writes, (std::vector<std::string>{"\x1b$B$\"", "\r\n"}));
 }
 
+// With and without a line end in the block: a block without one is handed
+// over as it stands, and the rest of it after a short write too.
 TEST_F(TextWrite, ShortWritesAreContinued)
 {
-    out.write_results = {3, 0x7fff};
-    write("abcdefg\n");
+    struct {
+        std::string written;
+        std::string arrives;
+    } cases[] = {
+        {"abcdefg\n", "abcdefg\r\n"},
+        {"abcdefgh", "abcdefgh"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        out.write_results = {3, 0x7fff};
+        write(c.written);
+        flush_all_streams();
+        EXPECT_EQ(out.out, c.arrives);
+        ASSERT_EQ(out.writes.size(), 2u);
+        EXPECT_EQ(out.writes[1], c.arrives.substr(3));
+        EXPECT_FALSE(text_stdout.write_failed);
+    }
+}
+
+// Full blocks that hold no line end, or one at either edge, go out one
+// request each, translated on their own.
+TEST_F(TextWrite, BlockEdges)
+{
+    std::string plain(4096, 'a');
+    std::string edges = "\n" + std::string(4094, 'b') + "\n";
+    write(plain + edges + "c");
     flush_all_streams();
-    EXPECT_EQ(out.out, "abcdefg\r\n");
-    EXPECT_EQ(out.writes.size(), 2u);
-    EXPECT_FALSE(text_stdout.write_failed);
+    ASSERT_EQ(out.writes.size(), 3u);
+    EXPECT_EQ(out.writes[0], plain);
+    EXPECT_EQ(out.writes[1], "\r\n" + std::string(4094, 'b') + "\r\n");
+    EXPECT_EQ(out.writes[2], "c");
 }
 
 TEST_F(TextWrite, FailedWriteLosesItsBytesOnly)

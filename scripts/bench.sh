@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of tarnex against the usual converters.
+#
+#   scripts/bench.sh            build, check the output, time, print the report
+#   BENCH_RUNS=9 scripts/bench.sh
+#   BENCH_RECORD=1 scripts/bench.sh   record the output checksums instead of
+#                                     checking them (done once, before any
+#                                     change that must not alter the output)
+#
+# Builds Release into build-bench/ and generates the inputs there (never in
+# git). tarnex's output for every input, read from the file and from a pipe,
+# must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf and cat
+# run in turn on each text input, output to a file, BENCH_RUNS rounds with
+# the order rotated each round; the report gives medians. Peak resident
+# memory comes from /usr/bin/time for a 1 MB and a full-size input.
+# This is a benchmark, not a test: nothing here fails on a timing. It exits
+# non-zero only when an output checksum differs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+runs=${BENCH_RUNS:-5}
+size=${BENCH_SIZE:-100000000}
+seed=${BENCH_SEED:-4}
+expected="$root/bench/expected_checksums"
+
+# The build's and the peers' Debian packages, each with a command it brings,
+# installed when that command is missing.
+missing=()
+for wanted in cmake:cmake g++:g++ libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+  command -v "${wanted#*:}" >/dev/null 2>&1 || missing+=("${wanted%%:*}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+tarnex="$build/tarnex"
+inputs="$build/inputs"
+scratch="$build/out"
+mkdir -p "$inputs" "$scratch"
+
+# name kind size: the texts are timed; mixed-1mb is for memory; soup only
+# checks the output on bytes that no text has.
+input_list=(
+  "ascii ascii $size"
+  "kanji kanji $size"
+  "mixed mixed $size"
+  "mixed-1mb mixed 1000000"
+  "soup soup 10000000"
+)
+texts=(ascii kanji mixed)
+for entry in "${input_list[@]}"; do
+  read -r name kind bytes <<<"$entry"
+  file="$inputs/$name-$bytes-$seed.sjis"
+  [ -f "$file" ] || "$build/make_input" "$kind" "$bytes" "$seed" >"$file"
+done
+input_file() {  # input_file NAME
+  local entry name kind bytes
+  for entry in "${input_list[@]}"; do
+    read -r name kind bytes <<<"$entry"
+    [ "$name" = "$1" ] && { echo "$inputs/$name-$bytes-$seed.sjis"; return; }
+  done
+}
+
+# Sets cmd to TOOL's command line: it reads the file INPUT and writes the
+# converted text to standard output.
+tool_command() {  # tool_command TOOL INPUT
+  case $1 in
+    tarnex) cmd=("$tarnex" "$2") ;;
+    iconv) cmd=(iconv -f SHIFT_JIS -t ISO-2022-JP "$2") ;;
+    uconv) cmd=(uconv -f shift_jis -t iso-2022-jp "$2") ;;
+    nkf) cmd=(nkf -S -j -x "$2") ;;
+    cat) cmd=(cat "$2") ;;
+  esac
+}
+tools=(tarnex iconv uconv nkf cat)
+peers=(iconv uconv nkf)
+
+report="$build/bench-report.md"
+exec > >(tee "$report")
+
+echo "## tarnex benchmark"
+echo
+echo "- command: \`BENCH_RUNS=$runs scripts/bench.sh\` (inputs of $size bytes, seed $seed)"
+echo "- commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+echo "- machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+echo "- load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+
+# Output checksums: from the file and through a pipe, the same bytes.
+status=0
+recorded=()
+echo "### Output checksums (sha256 of tarnex's output)"
+echo
+echo "| input | bytes | sha256 of the output (input from the file) | from a pipe | against bench/expected_checksums |"
+echo "|---|---:|---|---|---|"
+for entry in "${input_list[@]}"; do
+  read -r name kind bytes <<<"$entry"
+  file=$(input_file "$name")
+  from_file=$("$tarnex" "$file" | sha256sum | cut -c1-64)
+  from_pipe=$(cat "$file" | "$tarnex" - | sha256sum | cut -c1-64)
+  key="$kind $bytes $seed"
+  want=$(awk -v k="$key" '$1 " " $2 " " $3 == k { print $4 }' "$expected" 2>/dev/null || true)
+  if [ "${BENCH_RECORD:-0}" = 1 ]; then
+    recorded+=("$key $from_file")
+    verdict="recorded now"
+  elif [ -z "$want" ]; then
+    verdict="none recorded"
+  elif [ "$from_file" = "$want" ] && [ "$from_pipe" = "$want" ]; then
+    verdict="matches"
+  else
+    verdict="DIFFERS (recorded ${want:0:16}...)"
+    status=1
+  fi
+  if [ "$from_file" = "$from_pipe" ]; then
+    piped="same"
+  else
+    piped="DIFFERS: ${from_pipe:0:16}..."
+    status=1
+  fi
+  echo "| $name | $(stat -c %s "$file") | \`$from_file\` | $piped | $verdict |"
+done
+if [ "${BENCH_RECORD:-0}" = 1 ]; then
+  {
+    echo "# kind size seed sha256 of tarnex's output, recorded by BENCH_RECORD=1 scripts/bench.sh"
+    echo "# with the build of commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+    printf '%s\n' "${recorded[@]}"
+  } >"$expected"
+fi
+echo
+
+# Timing: one round runs every tool once on every text, rotating the order.
+declare -A times
+for ((round = 0; round < runs; round++)); do
+  for text in "${texts[@]}"; do
+    file=$(input_file "$text")
+    for ((k = 0; k < ${#tools[@]}; k++)); do
+      tool=${tools[$(((k + round) % ${#tools[@]}))]}
+      tool_command "$tool" "$file"
+      start=$EPOCHREALTIME
+      "${cmd[@]}" >"$scratch/$tool.out"
+      stop=$EPOCHREALTIME
+      times[$text,$tool]+="$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }') "
+    done
+  done
+done
+rm -f "$scratch"/*.out
+
+median() {  # median NUMBERS...
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+declare -A rate
+for text in "${texts[@]}"; do
+  bytes=$(stat -c %s "$(input_file "$text")")
+  for tool in "${tools[@]}"; do
+    # shellcheck disable=SC2086
+    m=$(median ${times[$text,$tool]})
+    rate[$text,$tool]=$(awk -v b="$bytes" -v s="$m" 'BEGIN { printf "%.0f", b / 1e6 / s }')
+  done
+done
+
+echo "### Throughput (MB/s of input, median of $runs runs, output to a file)"
+echo
+echo "| input | tarnex | iconv | uconv | nkf | cat |"
+echo "|---|---:|---:|---:|---:|---:|"
+for text in "${texts[@]}"; do
+  row="| $text"
+  for tool in "${tools[@]}"; do row+=" | ${rate[$text,$tool]}"; done
+  echo "$row |"
+done
+echo
+echo "### tarnex's throughput as a multiple of each tool's"
+echo
+echo "| input | iconv | uconv | nkf | fastest peer | cat |"
+echo "|---|---:|---:|---:|---:|---:|"
+for text in "${texts[@]}"; do
+  row="| $text"
+  best=0
+  for tool in "${peers[@]}" cat; do
+    ratio=$(awk -v a="${rate[$text,tarnex]}" -v b="${rate[$text,$tool]}" 'BEGIN { printf "%.2f", a / b }')
+    if [ "$tool" = cat ]; then
+      fastest=$(awk -v a="${rate[$text,tarnex]}" -v b="$best" 'BEGIN { printf "%.2f", a / b }')
+      row+=" | $fastest"
+    elif awk -v r="${rate[$text,$tool]}" -v b="$best" 'BEGIN { exit !(r > b) }'; then
+      best=${rate[$text,$tool]}
+    fi
+    row+=" | $ratio"
+  done
+  echo "$row |"
+done
+echo
+
+echo "### Peak resident memory (KiB, /usr/bin/time -f %M, mixed text)"
+echo
+echo "| input | tarnex | iconv | uconv | nkf | cat |"
+echo "|---|---:|---:|---:|---:|---:|"
+for name in mixed-1mb mixed; do
+  file=$(input_file "$name")
+  row="| $name ($(stat -c %s "$file") bytes)"
+  for tool in "${tools[@]}"; do
+    tool_command "$tool" "$file"
+    /usr/bin/time -f %M -o "$scratch/rss" "${cmd[@]}" >"$scratch/$tool.out"
+    row+=" | $(tail -1 "$scratch/rss")"
+  done
+  echo "$row |"
+done
+rm -f "$scratch"/*.out "$scratch/rss"
+echo
+echo "- load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$status"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Instructions per input byte, counted by callgrind, for the three texts of
+# the benchmark at 10 MB (the first 10 MB of the benchmark's inputs). The
+# counts repeat exactly from run to run, unlike timings, which is why the
+# optimisations were judged by them; docs/performance.md has the figures.
+#
+#   scripts/profile.sh               build-bench/, as scripts/bench.sh builds it
+#   scripts/profile.sh BUILD_DIR     any build of tarnex and make_input
+#
+# The callgrind files stay in BUILD_DIR/profile/ for callgrind_annotate.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+size=10000000
+seed=4
+
+if ! command -v valgrind >/dev/null 2>&1; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq valgrind >&2
+fi
+if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+fi
+out="$build/profile"
+mkdir -p "$out"
+
+echo "| input | instructions | per input byte | sha256 of the output |"
+echo "|---|---:|---:|---|"
+for kind in ascii kanji mixed; do
+  file="$out/$kind-$size-$seed.sjis"
+  [ -f "$file" ] || "$build/make_input" "$kind" "$size" "$seed" >"$file"
+  valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$kind" \
+    "$build/tarnex" "$file" >"$out/$kind.out" 2>"$out/$kind.log"
+  ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/$kind.log")
+  bytes=$(stat -c %s "$file")
+  sum=$(sha256sum <"$out/$kind.out" | cut -c1-16)
+  echo "| $kind | $ir | $(awk -v a="$ir" -v b="$bytes" 'BEGIN { printf "%.2f", a / b }') | \`$sum\` |"
+done
