@@ -62,7 +62,7 @@ long sys_read(sys_handle h, void *buf, std::size_t n)
     do
         r = read((int)h, buf, n);
     while (r < 0 && errno == EINTR);
-    return r < 0 ? SYS_FAILED : (long)r;
+    return r < 0 ? (long)SYS_FAILED : (long)r;
 }
 
 long sys_write(sys_handle h, const void *buf, std::size_t n)
