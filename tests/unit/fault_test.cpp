@@ -41,7 +41,7 @@ struct fault_case {
     std::function<void(handles &)> arrange;
     std::string out, err;
     int status;
-    std::string unread;  // what the program never read of its input
+    std::string unread;  // what of the input the system never handed over
 };
 
 fake_file pipe_of(std::deque<fake_read> reads)
@@ -73,7 +73,6 @@ std::string unread(const fake_file &f)
 }
 
 const std::string block(4096, 'a');
-const std::string kanji_unit = "\x1b$B$\"";  // 82 A0 as it is written
 
 const fault_case fault_cases[] = {
     // Reads. A failed refill ends the conversion; the message follows the

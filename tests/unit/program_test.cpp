@@ -2,9 +2,9 @@
 // platform. What failures of the system do to a run is in fault_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "bytes.h"
 #include "cli/program.h"
 #include "fake_platform.h"
 #include "textio/text_stream.h"
