@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "reference_convert.h"
 #include "textio/text_stream.h"
 
 namespace {
@@ -23,17 +24,6 @@ namespace {
 {
     std::fprintf(stderr, "write_stream_fuzz: %s\n", why);
     std::abort();
-}
-
-std::string with_crlf(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         text_write(&text_stdout, reinterpret_cast<const unsigned char *>(call.data()), n);
         given += call;
-        expected += with_crlf(call);
+        expected += reference_write(call);
         if (out.kind != SYS_CHAR && given.size() <= TEXT_BUFSIZ && !out.writes.empty())
             fail("a file or pipe written to before its buffer was full");
         if (out.kind == SYS_CHAR && out.out.size() != expected.size())

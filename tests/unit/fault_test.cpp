@@ -11,9 +11,8 @@
 
 #include "bytes.h"
 #include "case_name.h"
-#include "cli/program.h"
 #include "fake_platform.h"
-#include "textio/text_stream.h"
+#include "run_program.h"
 
 namespace {
 
@@ -196,16 +195,7 @@ int run(handles &h)
     for (int i = 0; i < 3; i++)
         fake.std_files[i] = i == h.missing ? nullptr : std_files[i];
     fake.names["file"] = &h.file;
-
-    std::vector<std::string> args = h.args;
-    args.insert(args.begin(), "tarnex");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(&a[0]);
-    init_standard_streams();
-    int status = tarnex::main((int)argv.size(), argv.data());
-    flush_all_streams();
-    return status;
+    return run_program(h.args);
 }
 
 class Faults : public testing::TestWithParam<fault_case> {};

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/program.h"
 #include "fake_platform.h"
-#include "textio/text_stream.h"
+#include "run_program.h"
 
 namespace {
 
@@ -23,18 +22,6 @@ protected:
         fake.std_files[0] = &in;
         fake.std_files[1] = &out;
         fake.std_files[2] = &err;
-    }
-
-    int run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "tarnex");
-        std::vector<char *> argv;
-        for (auto &a : args)
-            argv.push_back(&a[0]);
-        init_standard_streams();
-        int status = tarnex::main((int)argv.size(), argv.data());
-        flush_all_streams();
-        return status;
     }
 
     fake_file in, out, err;
@@ -64,7 +51,7 @@ TEST_F(Program, CommandLine)
         in.reads = {piece("C")};
         file.pos = dashes.pos = 0;
         fake.names = {{"file", &file}, {"--", &dashes}};
-        EXPECT_EQ(run(c.args), c.status);
+        EXPECT_EQ(run_program(c.args), c.status);
         EXPECT_EQ(out.out, c.out);
         EXPECT_EQ(err.out.substr(0, std::string(c.err).size()), c.err);
     }
@@ -73,7 +60,7 @@ TEST_F(Program, CommandLine)
 
 TEST_F(Program, UsageIsTwoLines)
 {
-    run({});
+    run_program({});
     EXPECT_EQ(err.writes.size(), 1u);
     std::string text = err.out;
     ASSERT_GE(text.size(), 2u);
