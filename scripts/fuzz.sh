@@ -12,6 +12,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-60}
 shift || true
+# libFuzzer takes 0 as "no limit".
+if ! [ "$seconds" -gt 0 ] 2>/dev/null; then
+  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream...]" >&2
+  exit 2
+fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream)
 
