@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds the native program and the Windows
-# programs, and runs every test through CTest: the native program's, and the
-# end-to-end tests once more on the 64-bit Windows program under wine.
-# Exits non-zero on any failure.
+# Installs what the tests need, then runs, failing on any failure:
+#   1. every unit and end-to-end test on the release build (build/), and the
+#      end-to-end tests once more on the 64-bit Windows program under wine;
+#   2. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them);
+#   3. the whole suite again, built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer (build-asan/), the end-to-end tests running
+#      that build of the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+# libFuzzer's runtime comes with clang's sanitizer runtimes, in a package
+# of its own: try to link a fuzz target.
+fuzzer_runtime() {
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' |
+    clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
+}
 
 # Debian packages, installed only when missing.
 missing=()
@@ -34,6 +45,8 @@ need python3 command -v python3
 need strace command -v strace
 need groff-base command -v groff
 need unzip command -v unzip
+need clang command -v clang++
+need libclang-rt-dev fuzzer_runtime
 install_missing
 
 # The Windows side: cross compilers, wine for the 64-bit program, and the
@@ -44,6 +57,9 @@ need g++-mingw-w64-i686 command -v i686-w64-mingw32-g++
 need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
 need locales test -f /usr/share/i18n/locales/ja_JP
 install_missing --no-install-recommends
+
+step() { echo "== $1 ($(( SECONDS - started ))s so far)"; }
+started=$SECONDS
 
 # A Windows program must run with no MinGW DLLs beside it: it may import
 # system DLLs only.
@@ -56,6 +72,7 @@ check_imports() {  # check_imports OBJDUMP EXE
   fi
 }
 
+step "windows builds"
 for target in win64:x86_64 win32:i686; do
   dir=build-${target%%:*}
   arch=${target##*:}
@@ -64,6 +81,17 @@ for target in win64:x86_64 win32:i686; do
   check_imports "$arch-w64-mingw32-objdump" "$dir/tarnex.exe"
 done
 
+step "release build and tests, native and under wine"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON -DTARNEX_WINE_EXE="$root/build-win64/tarnex.exe"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+if [ "$fuzz_seconds" -gt 0 ]; then
+  step "fuzzing, ${fuzz_seconds}s a target"
+  scripts/fuzz.sh "$fuzz_seconds"
+fi
+
+step "sanitizer build and tests"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -20,7 +20,10 @@ static std::size_t settle_final_cr(text_stream *s, std::size_t j)
 {
     unsigned char *b = s->buf;
     unsigned char next;
-    if (sys_read(s->handle, &next, 1) != 1) {
+    long r = sys_read(s->handle, &next, 1);
+    if (r != 1) {
+        if (r < 0)
+            s->read_failed = 1;
         b[j++] = CR;
         return j;
     }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "bytes.h"
+#include "case_name.h"
 #include "convert/convert_stream.h"
 #include "reference_convert.h"
 
@@ -92,13 +93,7 @@ TEST_P(ConvertTable, Output)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ConvertTable, testing::ValuesIn(convert_cases),
-                         [](const testing::TestParamInfo<convert_case> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return name;
-                         });
+                         case_name<convert_case>);
 
 // Requests: two bytes with an empty window, one after a carry, one unit per
 // write, the closing designation as a write of its own.

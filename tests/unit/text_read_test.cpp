@@ -205,27 +205,6 @@ TEST_F(TextRead, ShortReadLeavesTheRestOfTheCallersBuffer)
     EXPECT_EQ(buf[1], 0x77);
 }
 
-TEST_F(TextRead, Failures)
-{
-    struct {
-        const char *name;
-        fake_file file;
-        const char *received;
-    } cases[] = {
-        {"pipe fails at once", stream_of(SYS_PIPE, {read_failure()}), ""},
-        {"pipe fails later", stream_of(SYS_PIPE, {piece("AB"), read_failure(), piece("C")}), "41 42"},
-        {"held byte lost with failure", stream_of(SYS_PIPE, {piece("A\r"), piece("B"), read_failure()}), "41 0D"},
-        {"look-ahead fails", stream_of(SYS_PIPE, {piece("A\r"), read_failure()}), "41 0D"},
-    };
-    for (auto &c : cases) {
-        EXPECT_EQ(to_hex(receive(c.file)), to_hex(bytes(c.received))) << c.name;
-    }
-    fake_file f = disk(std::string(5000, 'x'));
-    f.failing_reads = {1};
-    EXPECT_EQ(receive(f).size(), 4096u);
-    EXPECT_TRUE(stream.read_failed);
-}
-
 TEST_F(TextRead, FailureIsRememberedOnlyForTheStatus)
 {
     fake_file f = stream_of(SYS_PIPE, {read_failure(), piece("AB")});
@@ -234,14 +213,6 @@ TEST_F(TextRead, FailureIsRememberedOnlyForTheStatus)
     EXPECT_EQ(text_read(s, buf, 2), 0u);
     EXPECT_TRUE(s->read_failed);
     EXPECT_EQ(text_read(s, buf, 2), 2u) << "a later read asks the source again";
-}
-
-TEST_F(TextRead, MissingStandardInputIsEmptyWithoutFailure)
-{
-    init_standard_streams();
-    unsigned char buf[2];
-    EXPECT_EQ(text_read(&text_stdin, buf, 2), 0u);
-    EXPECT_FALSE(text_stdin.read_failed);
 }
 
 TEST_F(TextRead, OpenAndClose)

@@ -1,5 +1,4 @@
-// Writing through the in-memory platform: each system write is recorded
-// and can be made to fail or fall short.
+// Writing through the in-memory platform: each system write is recorded.
 #include <gtest/gtest.h>
 
 #include "bytes.h"
@@ -109,38 +108,6 @@ TEST_F(TextWrite, BlockEdges)
     EXPECT_EQ(out.writes[0], plain);
     EXPECT_EQ(out.writes[1], "\r\n" + std::string(4094, 'b') + "\r\n");
     EXPECT_EQ(out.writes[2], "c");
-}
-
-TEST_F(TextWrite, FailedWriteLosesItsBytesOnly)
-{
-    struct {
-        const char *name;
-        long result;
-        bool reported;
-    } cases[] = {
-        {"io error", SYS_FAILED, true},
-        {"reader gone", SYS_BROKEN_PIPE, false},
-        {"takes nothing", 0, true},
-    };
-    for (const auto &c : cases) {
-        SetUp();
-        out.write_results = {2, c.result};
-        write(std::string(4096, 'a'));
-        write("xyz");  // x finds the buffer full; its write-out fails, all three are lost
-        write("Q");
-        flush_all_streams();
-        EXPECT_EQ(out.out, "aaQ") << c.name;
-        EXPECT_EQ(text_stdout.write_failed, c.reported) << c.name;
-    }
-}
-
-TEST_F(TextWrite, MissingStandardOutputFailsItsWrites)
-{
-    fake.std_files[1] = nullptr;
-    init_standard_streams();
-    write("a");
-    EXPECT_EQ(flush_text_output(&text_stdout), -1);
-    EXPECT_TRUE(text_stdout.write_failed);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, into build-fuzz/) and runs each for SECONDS,
+# one after another. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+# TARGET is convert, read_stream or write_stream; all three by default.
+#
+# Each starts from the seeds in fuzz/corpus/TARGET/ and keeps what it learns
+# in build-fuzz/corpus/TARGET/; a crashing input goes to
+# build-fuzz/findings/TARGET/. Exits non-zero on the first finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=${1:-60}
+shift || true
+# libFuzzer takes 0 as "no limit".
+if ! [ "$seconds" -gt 0 ] 2>/dev/null; then
+  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream...]" >&2
+  exit 2
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream)
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARNEX_TESTS=OFF -DTARNEX_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}" >/dev/null
+
+# The stream targets need room for pieces on both sides of a full buffer.
+max_len() { [ "$1" = convert ] && echo 4096 || echo 12000; }
+
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t" findings="$build/findings/$t" log="$build/$t.log"
+  mkdir -p "$corpus" "$findings"
+  status=0
+  "$build/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  cover=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1 || true)
+  echo "fuzz $t (${seconds}s): ${runs:-?} runs, ${cover:-no coverage line}"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz $t: FINDING (status $status); the input is in $findings/" >&2
+    grep -E 'ERROR|runtime error|_fuzz: |SUMMARY' "$log" | head -20 >&2 || true
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+done
