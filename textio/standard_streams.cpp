@@ -12,7 +12,7 @@ void init_standard_streams()
     for (int i = 0; i < 3; i++) {
         sys_handle h = 0;
         sys_kind kind = sys_std_handle(i, &h);
-        setup_stream(streams[i], h, kind, i != 0);
+        setup_stream(streams[i], h, kind);
     }
     text_stdin.buf = text_stdin.storage;
 }

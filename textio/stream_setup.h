@@ -3,11 +3,10 @@
 #include "textio/text_stream.h"
 
 // A fresh stream on handle h: no buffer yet, nothing held, nothing failed.
-inline void setup_stream(text_stream *s, sys_handle h, sys_kind kind, int writing)
+inline void setup_stream(text_stream *s, sys_handle h, sys_kind kind)
 {
     s->handle = h;
     s->kind = kind;
-    s->writing = writing;
     s->buf = nullptr;
     s->pos = nullptr;
     s->end = nullptr;

@@ -17,7 +17,6 @@ enum { TEXT_BUFSIZ = 4096 };
 struct text_stream {
     sys_handle handle;
     int kind;                  // a sys_kind; SYS_NONE when there is no handle
-    int writing;               // 0: the input, 1: standard output or error
     unsigned char *buf;        // null until the first use that needs it
     unsigned char *pos;        // reading: next byte; writing: next free place
     unsigned char *end;        // reading: end of the bytes; writing: buf + TEXT_BUFSIZ
@@ -108,9 +107,6 @@ inline void cursor_write_slow(text_cursor *c, const unsigned char *p, std::size_
     *c = open_cursor(c->stream);
 }
 
-// The copies go byte by byte rather than through memcpy: a caller's
-// two-byte window then stays two byte registers instead of one 16-bit
-// value that the caller has to take apart again.
 // Whether n bytes can be had or placed without the slow path. For the
 // converter's constant sizes this comes down to one comparison: of the two
 // pointers for one byte, of the end with the position moved on for more
@@ -122,6 +118,9 @@ inline int cursor_has_room(const text_cursor *c, std::size_t n)
     return (std::uintptr_t)c->pos + n <= (std::uintptr_t)c->end;
 }
 
+// The copies go byte by byte rather than through memcpy: a caller's
+// two-byte window then stays two byte registers instead of one 16-bit
+// value that the caller has to take apart again.
 inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
 {
     if (cursor_has_room(c, n)) {
