@@ -19,6 +19,12 @@
 // one table lookup and each unit goes out with one write of a fixed length;
 // the end of the input, where the window runs short, is finished apart.
 //
+// A write that reports failure (only a write-out to the system can) ends
+// the conversion on the spot: nothing more is read or written, so the
+// output holds a prefix of the text and an endless input is not read on
+// for a reader that has gone. The check sits after each write, but only the
+// slow path of a write can fail, so the fast path never tests it.
+//
 // Written over the stream type so the tests can watch every request; the
 // program itself uses the text_stream instance in convert_text.cpp.
 #pragma once
@@ -27,6 +33,10 @@
 
 #include "designation.h"
 #include "unit_tables.h"
+
+// Not a count of window bytes: the output has failed and the conversion ends
+// without another read or write.
+enum : std::size_t { OUTPUT_GONE = 3 };
 
 // The end of the input: the window holds `have` bytes, 0 or 1. A last
 // single byte is written, and the one-byte read that follows any single
@@ -43,7 +53,8 @@ void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int 
             len = 3;
         }
         unit[len++] = unit_table.single[pair[0]];
-        text_write(out, unit, len);
+        if (text_write(out, unit, len) < 0)
+            return;
         kanji_mode = 0;
         text_read(in, pair + 1, 1);
     }
@@ -55,14 +66,15 @@ void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int 
 
 // Writes single-byte units until a lead byte comes first in the window.
 // Returns how many bytes the window holds then: 2, or 1 when the input has
-// ended.
+// ended; OUTPUT_GONE when a write failed.
 template <typename In, typename Out>
 inline std::size_t ascii_run(In *in, Out *out, unsigned char *pair)
 {
     unsigned char single;
     while ((single = unit_table.single[pair[0]]) != 0x00) {
         unsigned char unit[1] = {single};
-        text_write(out, unit, 1);
+        if (text_write(out, unit, 1) < 0)
+            return OUTPUT_GONE;
         pair[0] = pair[1];  // the second byte moves up: carry
         if (text_read(in, pair + 1, 1) < 1)
             return 1;
@@ -72,14 +84,15 @@ inline std::size_t ascii_run(In *in, Out *out, unsigned char *pair)
 
 // Writes pair units, in the kanji state, until a single byte comes first in
 // the window. Returns how many bytes the window holds then: 2, or fewer when
-// the input has ended.
+// the input has ended; OUTPUT_GONE when a write failed.
 template <typename In, typename Out>
 inline std::size_t kanji_run(In *in, Out *out, unsigned char *pair)
 {
     while (unit_table.single[pair[0]] == 0x00) {
         unsigned char unit[2];
         pair_unit_bytes(pair[0], pair[1], unit);
-        text_write(out, unit, 2);
+        if (text_write(out, unit, 2) < 0)
+            return OUTPUT_GONE;
         std::size_t got = text_read(in, pair, 2);
         if (got < 2)
             return got;
@@ -97,26 +110,29 @@ void convert_stream(In *in, Out *out)
     std::size_t have = text_read(in, pair, 2);
     while (have == 2) {
         have = ascii_run(in, out, pair);
-        if (have < 2)
+        if (have != 2)
             break;
         unsigned char opening[5];
         put_kanji_shift(opening);
         pair_unit_bytes(pair[0], pair[1], opening + 3);
-        text_write(out, opening, 5);
+        if (text_write(out, opening, 5) < 0)
+            return;
         kanji_mode = 1;
         have = text_read(in, pair, 2);
         if (have < 2)
             break;
         have = kanji_run(in, out, pair);
-        if (have < 2)
+        if (have != 2)
             break;
         unsigned char closing[4];
         put_ascii_shift(closing);
         closing[3] = unit_table.single[pair[0]];
-        text_write(out, closing, 4);
+        if (text_write(out, closing, 4) < 0)
+            return;
         kanji_mode = 0;
         pair[0] = pair[1];
         have = 1 + text_read(in, pair + 1, 1);
     }
-    finish_window(in, out, pair, have, kanji_mode);
+    if (have != OUTPUT_GONE)
+        finish_window(in, out, pair, have, kanji_mode);
 }

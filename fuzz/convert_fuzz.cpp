@@ -37,11 +37,12 @@ std::size_t text_read(memory_input *s, unsigned char *p, std::size_t n)
 }
 
 // A unit is one to five bytes, or the closing designation alone.
-void text_write(memory_output *s, const unsigned char *p, std::size_t n)
+int text_write(memory_output *s, const unsigned char *p, std::size_t n)
 {
     if (n < 1 || n > 5)
         fail("a write of more than one unit");
     s->bytes.append(reinterpret_cast<const char *>(p), n);
+    return 0;
 }
 
 const std::string to_kanji = "\x1b$B", to_ascii = "\x1b(B";

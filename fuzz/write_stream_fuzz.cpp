@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         i += n;
         if (n == 0)
             continue;
-        text_write(&text_stdout, reinterpret_cast<const unsigned char *>(call.data()), n);
+        if (text_write(&text_stdout, reinterpret_cast<const unsigned char *>(call.data()), n) != 0)
+            fail("a write reported failure to a system that never fails");
         given += call;
         expected += reference_write(call);
         if (out.kind != SYS_CHAR && given.size() <= TEXT_BUFSIZ && !out.writes.empty())

@@ -13,15 +13,15 @@ typedef std::intptr_t sys_handle;
 // line or of the input is read.
 enum sys_kind {
     SYS_NONE = 0,  // no handle, or one whose type cannot be told
-    SYS_CHAR = 1,  // console, terminal, null device, serial or printer port
-    SYS_PIPE = 2,  // anonymous or named pipe, socket
+    SYS_CHAR = 1,  // a console: a terminal on POSIX; any character device on Win32
+    SYS_PIPE = 2,  // anonymous or named pipe, socket; on POSIX other character devices
     SYS_DISK = 3,  // anything else: a regular file, a block device
 };
 
 // Results below zero from sys_read and sys_write.
 enum {
     SYS_FAILED = -1,       // an I/O error, a bad handle
-    SYS_BROKEN_PIPE = -2,  // sys_write only: the reader of the pipe has gone
+    SYS_BROKEN_PIPE = -2,  // sys_write only: the reader has gone (a closed pipe, a reset socket)
 };
 
 // Called once, first thing, before any other service.
@@ -41,11 +41,13 @@ sys_kind sys_std_handle(int which, sys_handle *out);
 sys_kind sys_open_read(const char *name, sys_handle *out);
 
 // One request: bytes placed (> 0), 0 at the end of the input (a pipe whose
-// writer has closed included), or SYS_FAILED. Retried when interrupted.
+// writer has closed included), or SYS_FAILED. Made again when interrupted,
+// and waited for when a non-blocking handle is not ready.
 long sys_read(sys_handle h, void *buf, std::size_t n);
 
 // One request: bytes taken (>= 0, possibly fewer than n), SYS_BROKEN_PIPE or
-// SYS_FAILED. Retried when interrupted.
+// SYS_FAILED. Made again when interrupted, and waited for when a
+// non-blocking handle is not ready.
 long sys_write(sys_handle h, const void *buf, std::size_t n);
 
 // Moves a disk file's position back by one byte. 0 on success, -1 on failure.

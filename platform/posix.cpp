@@ -1,11 +1,17 @@
-// POSIX backend. The kind of a descriptor comes from fstat: a character
-// device is a console, a FIFO or socket is a pipe, anything else is read as
-// a disk file.
+// POSIX backend. The kind of a descriptor comes from fstat: a terminal is a
+// console; a FIFO, a socket or any other character device (/dev/null,
+// /dev/zero, a printer) is a pipe, buffered and read without stepping back;
+// anything else is read as a disk file.
+//
+// Requests are made whole whatever the descriptor's mode: an interrupted
+// one is made again, and one that a non-blocking descriptor refuses waits
+// in poll until the descriptor is ready.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,10 +29,10 @@ int sys_arguments(int argc, char **argv, char ***out)
     return argc;
 }
 
-static sys_kind kind_of(const struct stat &st)
+static sys_kind kind_of(int fd, const struct stat &st)
 {
     if (S_ISCHR(st.st_mode))
-        return SYS_CHAR;
+        return isatty(fd) ? SYS_CHAR : SYS_PIPE;
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
         return SYS_PIPE;
     return SYS_DISK;
@@ -36,7 +42,7 @@ sys_kind sys_std_handle(int which, sys_handle *out)
 {
     struct stat st;
     *out = which;
-    return fstat(which, &st) == 0 ? kind_of(st) : SYS_NONE;
+    return fstat(which, &st) == 0 ? kind_of(which, st) : SYS_NONE;
 }
 
 sys_kind sys_open_read(const char *name, sys_handle *out)
@@ -53,7 +59,22 @@ sys_kind sys_open_read(const char *name, sys_handle *out)
         return SYS_NONE;
     }
     *out = fd;
-    return kind_of(st);
+    return kind_of(fd, st);
+}
+
+// Whether a request that failed with errno may be made again: it was
+// interrupted, or the descriptor was not ready and now is.
+static int may_retry(int fd, short events)
+{
+    if (errno == EINTR)
+        return 1;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return 0;
+    struct pollfd p = {fd, events, 0};
+    while (poll(&p, 1, -1) < 0)
+        if (errno != EINTR)
+            return 0;
+    return 1;
 }
 
 long sys_read(sys_handle h, void *buf, std::size_t n)
@@ -61,7 +82,7 @@ long sys_read(sys_handle h, void *buf, std::size_t n)
     ssize_t r;
     do
         r = read((int)h, buf, n);
-    while (r < 0 && errno == EINTR);
+    while (r < 0 && may_retry((int)h, POLLIN));
     return r < 0 ? (long)SYS_FAILED : (long)r;
 }
 
@@ -70,9 +91,9 @@ long sys_write(sys_handle h, const void *buf, std::size_t n)
     ssize_t r;
     do
         r = write((int)h, buf, n);
-    while (r < 0 && errno == EINTR);
+    while (r < 0 && may_retry((int)h, POLLOUT));
     if (r < 0)
-        return errno == EPIPE ? (long)SYS_BROKEN_PIPE : (long)SYS_FAILED;
+        return errno == EPIPE || errno == ECONNRESET ? (long)SYS_BROKEN_PIPE : (long)SYS_FAILED;
     return (long)r;
 }
 

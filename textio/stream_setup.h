@@ -12,6 +12,7 @@ inline void setup_stream(text_stream *s, sys_handle h, sys_kind kind)
     s->end = nullptr;
     s->held_byte = -1;
     s->source_ended = 0;
+    s->write_ended = 0;
     s->read_failed = 0;
     s->write_failed = 0;
 }

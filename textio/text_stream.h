@@ -22,6 +22,7 @@ struct text_stream {
     unsigned char *end;        // reading: end of the bytes; writing: buf + TEXT_BUFSIZ
     int held_byte;             // -1, or a byte the last refill read ahead
     int source_ended;          // a 0x1A was met: the input is over for good
+    int write_ended;           // a write-out failed: the output takes nothing more
     int read_failed;           // these two only decide the exit status;
     int write_failed;          // behaviour never depends on them
     unsigned char storage[TEXT_BUFSIZ];
@@ -42,7 +43,9 @@ void close_text_input(text_stream *s);
 int flush_text_output(text_stream *s);
 
 std::size_t text_read_slow(text_stream *s, unsigned char *p, std::size_t n);
-void text_write_slow(text_stream *s, const unsigned char *p, std::size_t n);
+// 0, or -1 when the output has failed: this call's bytes, and any later
+// call's, are lost, and the writer should stop.
+int text_write_slow(text_stream *s, const unsigned char *p, std::size_t n);
 
 // A stream's fast path, with the stream's position held in a cursor: a
 // plain local of the caller. A loop that reads or writes a unit at a time
@@ -93,18 +96,20 @@ inline std::size_t cursor_read_slow(text_cursor *c, unsigned char *p, std::size_
     return got;
 }
 
-inline void cursor_write_slow(text_cursor *c, const unsigned char *p, std::size_t n)
+inline int cursor_write_slow(text_cursor *c, const unsigned char *p, std::size_t n)
 {
     close_cursor(c);
+    int r;
     if (n <= CURSOR_SMALL_REQUEST) {
         unsigned char bytes[CURSOR_SMALL_REQUEST];
         for (std::size_t i = 0; i < n; i++)
             bytes[i] = p[i];
-        text_write_slow(c->stream, bytes, n);
+        r = text_write_slow(c->stream, bytes, n);
     } else {
-        text_write_slow(c->stream, p, n);
+        r = text_write_slow(c->stream, p, n);
     }
     *c = open_cursor(c->stream);
+    return r;
 }
 
 // Whether n bytes can be had or placed without the slow path. For the
@@ -132,15 +137,17 @@ inline std::size_t text_read(text_cursor *c, unsigned char *p, std::size_t n)
     return cursor_read_slow(c, p, n);
 }
 
-inline void text_write(text_cursor *c, const unsigned char *p, std::size_t n)
+// 0, or -1 once the output has failed. Only the slow path can fail, so a
+// caller's test of the result costs nothing on the fast path.
+inline int text_write(text_cursor *c, const unsigned char *p, std::size_t n)
 {
     if (cursor_has_room(c, n)) {
         for (std::size_t i = 0; i < n; i++)
             c->pos[i] = p[i];
         c->pos += n;
-        return;
+        return 0;
     }
-    cursor_write_slow(c, p, n);
+    return cursor_write_slow(c, p, n);
 }
 
 // Delivers up to n translated bytes; fewer only at the end of the input or
@@ -153,9 +160,10 @@ inline std::size_t text_read(text_stream *s, unsigned char *p, std::size_t n)
     return got;
 }
 
-inline void text_write(text_stream *s, const unsigned char *p, std::size_t n)
+inline int text_write(text_stream *s, const unsigned char *p, std::size_t n)
 {
     text_cursor c = open_cursor(s);
-    text_write(&c, p, n);
+    int r = text_write(&c, p, n);
     close_cursor(&c);
+    return r;
 }

@@ -1,6 +1,10 @@
 // Writing: LF goes out as CR LF. A console gets each call at once; anything
 // else gets a 4096-byte buffer (counted before translation) that goes to the
 // system in one request when it is full and a byte more comes, or at the end.
+//
+// The first write-out that fails ends the output: what had reached the
+// system stays a prefix of the text, with no hole in it, and the writer
+// learns that it may stop.
 #include <cstring>
 
 #include "textio/text_stream.h"
@@ -72,28 +76,37 @@ static int write_out(text_stream *s, const unsigned char *p, std::size_t n)
     return 0;
 }
 
+// Position and end meet, so that every later write takes the slow path,
+// which refuses it at once.
+static int end_output(text_stream *s)
+{
+    s->write_ended = 1;
+    s->pos = s->end = s->buf;
+    return -1;
+}
+
 int flush_text_output(text_stream *s)
 {
     if (!s->buf || s->pos == s->buf)
         return 0;
     std::size_t n = (std::size_t)(s->pos - s->buf);
-    s->pos = s->buf;  // emptied whether or not the write-out succeeds
-    return write_out(s, s->buf, n);
+    s->pos = s->buf;
+    return write_out(s, s->buf, n) < 0 ? end_output(s) : 0;
 }
 
-void text_write_slow(text_stream *s, const unsigned char *p, std::size_t n)
+int text_write_slow(text_stream *s, const unsigned char *p, std::size_t n)
 {
+    if (s->write_ended)
+        return -1;
     if (!s->buf) {
-        if (s->kind == SYS_CHAR) {
-            write_out(s, p, n);
-            return;
-        }
+        if (s->kind == SYS_CHAR)
+            return write_out(s, p, n) < 0 ? end_output(s) : 0;
         s->buf = s->pos = s->storage;
         s->end = s->buf + TEXT_BUFSIZ;
     }
     while (n > 0) {
         if (s->pos == s->end && flush_text_output(s) < 0)
-            return;  // the rest of this call is lost with the buffer
+            return -1;
         std::size_t room = (std::size_t)(s->end - s->pos);
         std::size_t take = room < n ? room : n;
         std::memcpy(s->pos, p, take);
@@ -101,4 +114,5 @@ void text_write_slow(text_stream *s, const unsigned char *p, std::size_t n)
         p += take;
         n -= take;
     }
+    return 0;
 }

@@ -1,5 +1,6 @@
-"""Failures the system produces: a full device, missing standard handles, a
-directory as standard input; and how output reaches a file."""
+"""Failures the system produces: a full device, missing standard handles,
+interrupted reads, a directory as standard input; and how output reaches a
+file or a device."""
 import os
 import re
 import shutil
@@ -16,7 +17,17 @@ WRITE_CALL = re.compile(r"\bwrite\(\d+, .* = (\d+)$")
 NOT_UNDER_WINE = {
     "no standard input": "wine gives a process started with descriptor 0 closed a handle "
                          "that fails every read, where Windows gives no handle",
+    "interrupted reads of a file": "strace would interrupt wine's own reads as well",
+    "interrupted reads of a named pipe": "strace would interrupt wine's own reads as well",
+    "null device": "the Windows null device is a character device: a console to the program, "
+                   "written a unit at a time",
 }
+
+# The first three reads of the input fail as interrupted; each must be made
+# again. $1 is the program, $2 the input; a named pipe as $3 is fed $2.
+INTERRUPT = 'strace -o /dev/null -e trace=read -e inject=read:error=EINTR:when=1..3 -P'
+INTERRUPTED_FILE = INTERRUPT + ' "$2" "$1" "$2"'
+INTERRUPTED_PIPE = 'cat "$2" > "$3" & ' + INTERRUPT + ' "$3" "$1" "$3"'
 
 
 def sh(script, *args, stdin=b""):
@@ -30,10 +41,16 @@ class Faults(unittest.TestCase):
     def test_table(self):
         with TempDir() as d:
             text = d.file("in", b"A\x82\xa0\n")
+            fifo = os.path.join(d.dir.name, "fifo")
+            os.mkfifo(fifo)
+            converted = b"A\x1b$B$\"\x1b(B\r\n"
             cases = [
                 # (name, script, arguments, status, stdout, stderr)
                 ("full device", '"$@" > /dev/full', [text], 1, b"", WRITE_FAILED),
                 ("full device, nothing to write", '"$@" > /dev/full', [d.file("e", b"")], 0, b"", b""),
+                ("endless input, full device", 'yes | "$@" > /dev/full', ["-"], 1, b"", WRITE_FAILED),
+                ("interrupted reads of a file", INTERRUPTED_FILE, [text], 0, converted, b""),
+                ("interrupted reads of a named pipe", INTERRUPTED_PIPE, [text, fifo], 0, converted, b""),
                 ("no standard input", '"$@" <&-', ["-"], 0, b"", b""),
                 ("no standard output", '"$@" >&-', [text], 1, b"", WRITE_FAILED),
                 ("no standard output, nothing to write", '"$@" >&-', [d.file("e", b"")], 0, b"", b""),
@@ -53,32 +70,37 @@ class Faults(unittest.TestCase):
             os.close(fd)
         self.assertEqual((p.returncode, p.stdout, p.stderr), (1, b"", READ_FAILED))
 
-    def test_output_file_gets_blocks_of_4096(self):
-        """A file receives blocks of 4096 converted bytes (each LF in them
-        adding its CR) and the rest at the end; strace shows the requests.
-        Under wine the writes go through a descriptor of wine's choosing,
-        from a thread or process of its own, so the trace follows them all
-        and keeps only the writes that reach the output file."""
+    def test_output_gets_blocks_of_4096(self):
+        """A file, and a character device that is not a terminal, receive
+        blocks of 4096 converted bytes (each LF in them adding its CR) and
+        the rest at the end; strace shows the requests. Under wine the
+        writes go through a descriptor of wine's choosing, from a thread or
+        process of its own, so the trace follows them all and keeps only the
+        writes that reach the output."""
         if not shutil.which("strace"):
             self.skipTest("strace is not installed")
         data = random_bytes(seeded(5), 30000)
-        with TempDir() as d:
-            src, log, dst = d.file("in", data), d.file("log", b""), d.file("out", b"")
-            with open(dst, "wb") as out:
-                p = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=write", "-e", "signal=none",
-                                    "-P", dst] + command([src]),
-                                   stdout=out, stderr=subprocess.PIPE, timeout=60)
-            if p.returncode != 0 and b"ptrace" in p.stderr:
-                self.skipTest("ptrace is not permitted here")
-            self.assertEqual(p.returncode, 0, p.stderr)
-            with open(dst, "rb") as f:
-                self.assertEqual(f.read(), expected(data))
-            with open(log) as f:
-                sizes = [int(m.group(1)) for m in map(WRITE_CALL.search, f) if m]
         converted = expected(data).replace(b"\r\n", b"\n")
         blocks = [converted[i:i + 4096] for i in range(0, len(converted), 4096)]
-        self.assertEqual(sizes, [len(b) + b.count(b"\n") for b in blocks])
-
+        with TempDir() as d:
+            src, log = d.file("in", data), d.file("log", b"")
+            for name, dst in [("file", d.file("out", b"")), ("null device", "/dev/null")]:
+                with self.subTest(name):
+                    if UNDER_WINE and name in NOT_UNDER_WINE:
+                        self.skipTest(NOT_UNDER_WINE[name])
+                    with open(dst, "wb") as out:
+                        p = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=write", "-e", "signal=none",
+                                            "-P", dst] + command([src]),
+                                           stdout=out, stderr=subprocess.PIPE, timeout=60)
+                    if p.returncode != 0 and b"ptrace" in p.stderr:
+                        self.skipTest("ptrace is not permitted here")
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    if dst != "/dev/null":
+                        with open(dst, "rb") as f:
+                            self.assertEqual(f.read(), expected(data))
+                    with open(log) as f:
+                        sizes = [int(m.group(1)) for m in map(WRITE_CALL.search, f) if m]
+                    self.assertEqual(sizes, [len(b) + b.count(b"\n") for b in blocks])
 
 if __name__ == "__main__":
     unittest.main()

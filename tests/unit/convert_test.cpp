@@ -15,22 +15,37 @@ struct recording_stream {
     std::size_t pos = 0;
     std::string log;  // "r2:2 " per read (asked:got), "w:41 " per write
     std::string out;
+    int failing_write = -1;  // the number of the write that reports failure
+    int writes = 0;
+    std::string *shared_log = nullptr;  // both streams' requests, in order
 };
+
+void record(recording_stream *s, const std::string &entry)
+{
+    s->log += entry;
+    if (s->shared_log)
+        *s->shared_log += entry;
+}
 
 std::size_t text_read(recording_stream *s, unsigned char *p, std::size_t n)
 {
     std::size_t got = std::min(n, s->in.size() - s->pos);
     s->in.copy(reinterpret_cast<char *>(p), got, s->pos);
     s->pos += got;
-    s->log += "r" + std::to_string(n) + ":" + std::to_string(got) + " ";
+    record(s, "r" + std::to_string(n) + ":" + std::to_string(got) + " ");
     return got;
 }
 
-void text_write(recording_stream *s, const unsigned char *p, std::size_t n)
+int text_write(recording_stream *s, const unsigned char *p, std::size_t n)
 {
     std::string unit(reinterpret_cast<const char *>(p), n);
+    if (s->writes++ == s->failing_write) {
+        record(s, "w!:" + to_hex(unit) + " ");
+        return -1;
+    }
     s->out += unit;
-    s->log += "w:" + to_hex(unit) + " ";
+    record(s, "w:" + to_hex(unit) + " ");
+    return 0;
 }
 
 recording_stream run(const std::string &input)
@@ -120,6 +135,35 @@ TEST(ConvertRequests, Sequences)
     };
     for (const auto &c : cases)
         EXPECT_EQ(run(bytes(c.in)).log, c.log) << c.in;
+}
+
+// A write that fails ends the conversion there: no read or write follows
+// it, not even the closing designation, whichever unit it was.
+TEST(ConvertRequests, FailedWriteEndsTheConversion)
+{
+    for (const char *in : {"41 82 A0 82 A2 B1 41 82", "82 A0", "41 42", "82 A0 41 00"}) {
+        std::string full;
+        recording_stream input, output;
+        input.in = bytes(in);
+        input.shared_log = output.shared_log = &full;
+        convert_stream(&input, &output);
+        for (int k = 0; k < output.writes; k++) {
+            std::string log;
+            recording_stream i2, o2;
+            i2.in = bytes(in);
+            i2.shared_log = o2.shared_log = &log;
+            o2.failing_write = k;
+            convert_stream(&i2, &o2);
+            // The full run's log up to the failing write and no further.
+            std::size_t at = 0;
+            for (int w = 0; w <= k; w++)
+                at = full.find(" w:", at) + 1;
+            std::size_t next = std::min(full.find(" r", at), full.find(" w", at));
+            std::string expected = full.substr(0, next == std::string::npos ? full.size() : next + 1);
+            expected.replace(at, 2, "w!:");
+            EXPECT_EQ(log, expected) << in << ", write " << k << " fails";
+        }
+    }
 }
 
 // Random byte soup, biased towards the bytes that matter, against the

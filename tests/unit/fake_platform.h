@@ -49,6 +49,7 @@ struct fake_file {
 struct fake_world {
     fake_file *std_files[3] = {nullptr, nullptr, nullptr};
     std::map<std::string, fake_file *> names;
+    std::vector<const fake_file *> write_order;  // the file of each write, across files
 };
 
 extern fake_world fake;

@@ -41,6 +41,7 @@ struct fault_case {
     std::string out, err;
     int status;
     std::string unread;  // what of the input the system never handed over
+    const char *order = nullptr;  // which streams were written to, in order
 };
 
 fake_file pipe_of(std::deque<fake_read> reads)
@@ -93,6 +94,12 @@ const fault_case fault_cases[] = {
          h.err_to_out = true;
      },
      "AB\r\n" + READ_FAILED, "", 1, "D"},
+    {"message after the text, standard error a console",
+     [](handles &h) {
+         h.in = pipe_of({piece("AB"), read_failure()});
+         h.err.kind = SYS_CHAR;
+     },
+     "AB", READ_FAILED, 1, "", "out err"},
     {"held byte lost with the failing refill",
      [](handles &h) { h.in = pipe_of({piece("A\r"), piece("B"), read_failure(), piece("C"), piece("D")}); },
      "A\r", READ_FAILED, 1, "D"},
@@ -105,33 +112,47 @@ const fault_case fault_cases[] = {
      [](handles &h) { h.args = {"file"}; h.file = disk_of("A\r\nB", {1}, {2}); },
      "A\r\r\nB", READ_FAILED, 1, ""},
 
-    // Writes to a file: the block being written out is lost, and so is the
-    // rest of the unit whose byte found the buffer full; the conversion
-    // goes on to the end of the input.
+    // Writes: the first write-out that fails ends the conversion. What the
+    // system took before it stays, a prefix of the text; nothing more is
+    // read, converted or written.
     {"write fails after taking part of a block",
      [](handles &h) {
          h.in = pipe_of({piece(block + "\x82\xa0"), piece("Q")});
          h.out.write_results = {2, SYS_FAILED};
      },
-     "aa\x1b(BQ", WRITE_FAILED, 1, ""},
+     "aa", WRITE_FAILED, 1, "Q"},
     {"write takes nothing",
      [](handles &h) {
          h.in = pipe_of({piece(block + "\x82\xa0"), piece("Q")});
          h.out.write_results = {2, 0};
      },
-     "aa\x1b(BQ", WRITE_FAILED, 1, ""},
-    {"reader gone: silent, input still read to its end",
+     "aa", WRITE_FAILED, 1, "Q"},
+    {"reader gone: silent, and the input is read no further",
      [](handles &h) {
          h.in = pipe_of({piece(block + "\x82\xa0"), piece("Q")});
          h.out.write_results = {2, SYS_BROKEN_PIPE};
      },
-     "aa\x1b(BQ", "", 0, ""},
+     "aa", "", 0, "Q"},
     {"write fails at the first block",
      [](handles &h) {
          h.in = pipe_of({piece(std::string(5000, 'a')), piece("tail")});
          h.out.write_results = {SYS_FAILED};
      },
-     std::string(903, 'a') + "tail", WRITE_FAILED, 1, ""},
+     "", WRITE_FAILED, 1, "tail"},
+    {"console write fails: no later unit follows",
+     [](handles &h) {
+         h.in = pipe_of({piece("A\x82\xa0" "B"), piece("C")});
+         h.out.kind = SYS_CHAR;
+         h.out.write_results = {1, SYS_FAILED};
+     },
+     "A", WRITE_FAILED, 1, "C"},
+    {"console reader gone: the kanji run is not closed",
+     [](handles &h) {
+         h.in = pipe_of({piece("\x82\xa0"), piece("CD"), piece("E")});
+         h.out.kind = SYS_CHAR;
+         h.out.write_results = {5, SYS_BROKEN_PIPE};
+     },
+     "\x1b$B$\"", "", 0, "E"},
     {"write fails when the output is written out at the end",
      [](handles &h) {
          h.in = pipe_of({piece("A")});
@@ -144,13 +165,6 @@ const fault_case fault_cases[] = {
          h.out.write_results = {3, 0x7fff};
      },
      "abcdefg\r\n", "", 0, ""},
-    {"console loses only the unit whose write failed",
-     [](handles &h) {
-         h.in = pipe_of({piece("A\x82\xa0" "B")});
-         h.out.kind = SYS_CHAR;
-         h.out.write_results = {1, SYS_FAILED};
-     },
-     "A\x1b(BB", WRITE_FAILED, 1, ""},
     {"read and write both fail",
      [](handles &h) {
          h.in = pipe_of({piece("A"), read_failure()});
@@ -212,6 +226,12 @@ TEST_P(Faults, Outcome)
     EXPECT_EQ(status, c.status);
     bool from_file = h.args == std::vector<std::string>{"file"};
     EXPECT_EQ(unread(from_file ? h.file : h.in), c.unread);
+    if (c.order) {
+        std::string order;
+        for (const fake_file *f : fake.write_order)
+            order += std::string(order.empty() ? "" : " ") + (f == &h.out ? "out" : "err");
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(fault_cases), case_name<fault_case>);

@@ -87,6 +87,9 @@ TEST_F(TextRead, PairAcrossRefills)
         {head + "\r\nb", {}, head + "\nb"},
         {head + "\rb", {}, head + "\rb"},
         {head + "\r", {}, head + "\r"},
+        // A CR with the 0x1A right after it in the same refill: the end
+        // byte settles the CR, nothing past it is looked at.
+        {std::string(4094, 'a') + "\r\x1a\nb", {}, std::string(4094, 'a') + "\r"},
         {"x\r\ny", {2}, "x\ny"},
         {"x\r\r\ny", {2}, "x\r\ny"},
         // A refill that holds only the CR takes the LF itself: stepping back
@@ -144,6 +147,7 @@ TEST_F(TextRead, PipePieces)
         {{piece("\x41\x0d")}, "41 0D"},
         {{piece("\x41\x1a\x42\x0d\x0a"), piece("\x43")}, "41"},
         {{piece("\x41\x0d"), piece("\x1a"), piece("\x42")}, "41 0D"},
+        {{piece("\x41\x0d\x1a"), piece("\x0a\x42")}, "41 0D"},
     };
     for (const auto &c : cases) {
         fake_file f = stream_of(SYS_PIPE, c.reads);
@@ -153,9 +157,16 @@ TEST_F(TextRead, PipePieces)
 
 TEST_F(TextRead, PipeIsNotReadPastEndByte)
 {
-    for (auto reads : {std::deque<fake_read>{piece("\x41\x1a\x42"), piece("\x43")},
-                       std::deque<fake_read>{piece("\x41\x0d"), piece("\x1a\x42"), piece("\x43")}}) {
-        fake_file f = stream_of(SYS_PIPE, reads);
+    struct {
+        std::deque<fake_read> reads;
+        std::string unread;
+    } cases[] = {
+        {{piece("\x41\x1a\x42"), piece("\x43")}, "\x43"},
+        {{piece("\x41\x0d"), piece("\x1a\x42"), piece("\x43")}, "\x42\x43"},
+        {{piece("\x41\x0d\x1a"), piece("\x0a\x42")}, "\x0a\x42"},
+    };
+    for (auto &c : cases) {
+        fake_file f = stream_of(SYS_PIPE, c.reads);
         text_stream *s = open(f);
         unsigned char buf[2];
         while (text_read(s, buf, 2) == 2) {
@@ -163,7 +174,10 @@ TEST_F(TextRead, PipeIsNotReadPastEndByte)
         std::size_t requests = f.requests.size();
         EXPECT_EQ(text_read(s, buf, 2), 0u);
         EXPECT_EQ(f.requests.size(), requests) << "read again after the end byte";
-        EXPECT_FALSE(f.reads.empty());
+        std::string rest;
+        for (const fake_read &r : f.reads)
+            rest += r.bytes;
+        EXPECT_EQ(to_hex(rest), to_hex(c.unread));
     }
 }
 
