@@ -35,7 +35,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"

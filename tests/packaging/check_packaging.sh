@@ -39,6 +39,17 @@ check_hardened() {  # check_hardened PROGRAM
   ! grep -q '\.comment' <<<"$sections" || fail "$1 has a .comment section"
 }
 
+# Without SOURCE_DATE_EPOCH, cpack takes the last commit's time; outside a
+# git tree the check needs a time given for all of its packs.
+in_git=
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+  in_git=1
+  epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}
+else
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-0}
+  epoch=$SOURCE_DATE_EPOCH
+fi
+
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/tarnex share/man/man1/tarnex.1.gz share/doc/tarnex/README.md \
          share/doc/tarnex/copyright share/doc/tarnex/changelog.gz; do
@@ -85,15 +96,13 @@ fi
 # bytes. Only the packaged targets are built the second time.
 copy="$scratch/elsewhere/tarnex-source"
 mkdir -p "$copy"
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+if [ -n "$in_git" ]; then
   (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
     (cd "$src" && tar --null -T - -cf -) | tar -xf - -C "$copy"
 else
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-0}
   tar -C "$src" --exclude='./build*' -cf - . | tar -xf - -C "$copy"
 fi
-export SOURCE_DATE_EPOCH
+export SOURCE_DATE_EPOCH=$epoch
 rebuild_and_pack() {  # rebuild_and_pack FIRST_BUILD GENERATOR FIRST_PACKAGE
   local again="$copy/build-$2"
   cmake -S "$copy" -B "$again" -DTARNEX_TESTS=OFF \
