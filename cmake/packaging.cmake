@@ -68,8 +68,9 @@ else()
   execute_process(COMMAND awk -v package=${PROJECT_NAME} -v maintainer=${TARNEX_MAINTAINER}
       -f ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md
     OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "cannot make the Debian change log from CHANGELOG.md")
+  file(STRINGS ${PROJECT_BINARY_DIR}/changelog latest LIMIT_COUNT 1)
+  if(failed OR NOT latest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "CHANGELOG.md must begin with the release ${PROJECT_VERSION}")
   endif()
   install_gzipped(${PROJECT_BINARY_DIR}/changelog changelog.gz ${CMAKE_INSTALL_DOCDIR})
   write_debian_copyright(${PROJECT_BINARY_DIR}/copyright)
