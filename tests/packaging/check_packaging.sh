@@ -113,6 +113,13 @@ rebuild_and_pack() {  # rebuild_and_pack FIRST_BUILD GENERATOR FIRST_PACKAGE
   (cd "$again" && cpack --config CPackConfig.cmake -G "$2" -B "$again/pkg" >/dev/null)
   cmp "$3" "$again/pkg/$(basename "$3")" || fail "a second build packs a different $(basename "$3")"
 }
+# A sanitized build is never packaged for use, and the sanitizers write the
+# source's full paths into the program.
+if [ "$(cached "$build" TARNEX_SANITIZE)" = ON ]; then
+  echo "packaging: install tree, hardening, .deb (lintian clean), manual page are good;" \
+    "a sanitized build is not rebuilt for a comparison"
+  exit 0
+fi
 rebuild_and_pack "$build" DEB "${debs[0]}"
 [ -z "$zip" ] || rebuild_and_pack "$winbuild" ZIP "$zip"
 
