@@ -52,6 +52,18 @@ function(write_debian_copyright out)
     " ${terms}\n")
 endfunction()
 
+# CHANGELOG.md in the form of a Debian change log (cmake/debian_changelog.awk),
+# which must begin with this release.
+function(write_debian_changelog out)
+  execute_process(COMMAND awk -v package=${PROJECT_NAME} -v maintainer=${TARNEX_MAINTAINER}
+      -f ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    OUTPUT_FILE ${out} RESULT_VARIABLE failed)
+  file(STRINGS ${out} latest LIMIT_COUNT 1)
+  if(failed OR NOT latest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "CHANGELOG.md must begin with the release ${PROJECT_VERSION}")
+  endif()
+endfunction()
+
 if(WIN32)
   install(TARGETS tarnex RUNTIME DESTINATION .)
   install_crlf_text(${PROJECT_SOURCE_DIR}/README.md README.txt)
@@ -65,13 +77,7 @@ if(WIN32)
 else()
   install(TARGETS tarnex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install_gzipped(${PROJECT_SOURCE_DIR}/docs/tarnex.1 tarnex.1.gz ${CMAKE_INSTALL_MANDIR}/man1)
-  execute_process(COMMAND awk -v package=${PROJECT_NAME} -v maintainer=${TARNEX_MAINTAINER}
-      -f ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog RESULT_VARIABLE failed)
-  file(STRINGS ${PROJECT_BINARY_DIR}/changelog latest LIMIT_COUNT 1)
-  if(failed OR NOT latest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "CHANGELOG.md must begin with the release ${PROJECT_VERSION}")
-  endif()
+  write_debian_changelog(${PROJECT_BINARY_DIR}/changelog)
   install_gzipped(${PROJECT_BINARY_DIR}/changelog changelog.gz ${CMAKE_INSTALL_DOCDIR})
   write_debian_copyright(${PROJECT_BINARY_DIR}/copyright)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/copyright
