@@ -6,13 +6,21 @@
 #   BENCH_RECORD=1 scripts/bench.sh   record the output checksums instead of
 #                                     checking them (done once, before any
 #                                     change that must not alter the output)
+#   BENCH_BASELINE=PROGRAM scripts/bench.sh
+#                               time another build of tarnex as well, in the
+#                               same rounds, as the column "baseline"
+#   BENCH_PEERS=0 BENCH_BASELINE=PROGRAM BENCH_RUNS=21 scripts/bench.sh
+#                               tarnex against the baseline alone, more rounds
+#                               in the same time
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
 # must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf and cat
 # run in turn on each text input, output to a file, BENCH_RUNS rounds with
 # the order rotated each round; the report gives medians. Peak resident
-# memory comes from /usr/bin/time for a 1 MB and a full-size input.
+# memory comes from /usr/bin/time for a 1 MB and a full-size input. Last,
+# 100 files of 1 MB are converted one process per file through xargs, one
+# at a time and nproc at a time, alternating, to give the speedup.
 # This is a benchmark, not a test: nothing here fails on a timing. It exits
 # non-zero only when an output checksum differs.
 set -euo pipefail
@@ -35,7 +43,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
@@ -70,6 +78,7 @@ input_file() {  # input_file NAME
 tool_command() {  # tool_command TOOL INPUT
   case $1 in
     tarnex) cmd=("$tarnex" "$2") ;;
+    baseline) cmd=("$BENCH_BASELINE" "$2") ;;
     iconv) cmd=(iconv -f SHIFT_JIS -t ISO-2022-JP "$2") ;;
     uconv) cmd=(uconv -f shift_jis -t iso-2022-jp "$2") ;;
     nkf) cmd=(nkf -S -j -x "$2") ;;
@@ -77,6 +86,9 @@ tool_command() {  # tool_command TOOL INPUT
   esac
 }
 tools=(tarnex iconv uconv nkf cat)
+[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat)
+with_peers=${BENCH_PEERS:-1}
+[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline})
 peers=(iconv uconv nkf)
 
 report="$build/bench-report.md"
@@ -88,6 +100,7 @@ echo "- command: \`BENCH_RUNS=$runs scripts/bench.sh\` (inputs of $size bytes, s
 echo "- commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "- machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 echo "- load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ -z "${BENCH_BASELINE:-}" ] || echo "- baseline: $BENCH_BASELINE"
 echo
 
 # Output checksums: from the file and through a pipe, the same bytes.
@@ -149,6 +162,10 @@ for ((round = 0; round < runs; round++)); do
 done
 rm -f "$scratch"/*.out
 
+tool_header() {
+  echo "| input |$(printf ' %s |' "${tools[@]}")"
+  echo "|---|$(printf -- '---:|%.0s' "${tools[@]}")"
+}
 median() {  # median NUMBERS...
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
@@ -164,39 +181,50 @@ done
 
 echo "### Throughput (MB/s of input, median of $runs runs, output to a file)"
 echo
-echo "| input | tarnex | iconv | uconv | nkf | cat |"
-echo "|---|---:|---:|---:|---:|---:|"
+tool_header
 for text in "${texts[@]}"; do
   row="| $text"
   for tool in "${tools[@]}"; do row+=" | ${rate[$text,$tool]}"; done
   echo "$row |"
 done
 echo
-echo "### tarnex's throughput as a multiple of each tool's"
-echo
-echo "| input | iconv | uconv | nkf | fastest peer | cat |"
-echo "|---|---:|---:|---:|---:|---:|"
-for text in "${texts[@]}"; do
-  row="| $text"
-  best=0
-  for tool in "${peers[@]}" cat; do
-    ratio=$(awk -v a="${rate[$text,tarnex]}" -v b="${rate[$text,$tool]}" 'BEGIN { printf "%.2f", a / b }')
-    if [ "$tool" = cat ]; then
-      fastest=$(awk -v a="${rate[$text,tarnex]}" -v b="$best" 'BEGIN { printf "%.2f", a / b }')
-      row+=" | $fastest"
-    elif awk -v r="${rate[$text,$tool]}" -v b="$best" 'BEGIN { exit !(r > b) }'; then
-      best=${rate[$text,$tool]}
-    fi
-    row+=" | $ratio"
+if [ "$with_peers" != 0 ]; then
+  echo "### tarnex's throughput as a multiple of each tool's"
+  echo
+  echo "| input | iconv | uconv | nkf | fastest peer | cat |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  for text in "${texts[@]}"; do
+    row="| $text"
+    best=0
+    for tool in "${peers[@]}" cat; do
+      ratio=$(awk -v a="${rate[$text,tarnex]}" -v b="${rate[$text,$tool]}" 'BEGIN { printf "%.2f", a / b }')
+      if [ "$tool" = cat ]; then
+        fastest=$(awk -v a="${rate[$text,tarnex]}" -v b="$best" 'BEGIN { printf "%.2f", a / b }')
+        row+=" | $fastest"
+      elif awk -v r="${rate[$text,$tool]}" -v b="$best" 'BEGIN { exit !(r > b) }'; then
+        best=${rate[$text,$tool]}
+      fi
+      row+=" | $ratio"
+    done
+    echo "$row |"
   done
-  echo "$row |"
-done
-echo
+  echo
+fi
+
+if [ -n "${BENCH_BASELINE:-}" ]; then
+  echo "### tarnex's throughput as a multiple of the baseline's"
+  echo
+  echo "| input | tarnex / baseline |"
+  echo "|---|---:|"
+  for text in "${texts[@]}"; do
+    echo "| $text | $(awk -v a="${rate[$text,tarnex]}" -v b="${rate[$text,baseline]}" 'BEGIN { printf "%.3f", a / b }') |"
+  done
+  echo
+fi
 
 echo "### Peak resident memory (KiB, /usr/bin/time -f %M, mixed text)"
 echo
-echo "| input | tarnex | iconv | uconv | nkf | cat |"
-echo "|---|---:|---:|---:|---:|---:|"
+tool_header
 for name in mixed-1mb mixed; do
   file=$(input_file "$name")
   row="| $name ($(stat -c %s "$file") bytes)"
@@ -209,5 +237,41 @@ for name in mixed-1mb mixed; do
 done
 rm -f "$scratch"/*.out "$scratch/rss"
 echo
+
+# Many files: one process per file, through xargs as the README shows it.
+many="$build/many"
+if [ ! -f "$many/100.sjis" ]; then
+  mkdir -p "$many"
+  for ((i = 1; i <= 100; i++)); do "$build/make_input" mixed 1000000 "$i" >"$many/$i.sjis"; done
+fi
+convert_all() {  # convert_all PROCESSES
+  find "$many" -name '*.sjis' -print0 |
+    PATH="$build:$PATH" xargs -0 -P "$1" -n 1 sh -c 'tarnex "$1" > "$1.jis"' _
+}
+declare -A many_times
+for ((round = 0; round < runs; round++)); do
+  for p in $( ((round % 2)) && echo "$(nproc) 1" || echo "1 $(nproc)"); do
+    start=$EPOCHREALTIME
+    convert_all "$p"
+    stop=$EPOCHREALTIME
+    many_times[$p]+="$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }') "
+  done
+done
+rm -f "$many"/*.jis
+# shellcheck disable=SC2086
+one=$(median ${many_times[1]})
+# shellcheck disable=SC2086
+all=$(median ${many_times[$(nproc)]})
+total=$(cat "$many"/*.sjis | wc -c)
+echo "### Many files: 100 files of 1 MB, one tarnex per file through xargs (median of $runs runs)"
+echo
+echo "| processes at once | seconds | MB/s of input |"
+echo "|---:|---:|---:|"
+for p in 1 "$(nproc)"; do
+  m=$(median ${many_times[$p]})
+  echo "| $p | $m | $(awk -v b="$total" -v s="$m" 'BEGIN { printf "%.0f", b / 1e6 / s }') |"
+done
+echo
+echo "- speedup with $(nproc) processes: $(awk -v a="$one" -v b="$all" 'BEGIN { printf "%.2f", a / b }')"
 echo "- load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"

@@ -20,7 +20,7 @@ if ! command -v valgrind >/dev/null 2>&1; then
   apt-get install -y -qq valgrind >&2
 fi
 if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
 fi
 out="$build/profile"

@@ -45,6 +45,7 @@ need python3 command -v python3
 need strace command -v strace
 need groff-base command -v groff
 need unzip command -v unzip
+need lintian command -v lintian
 need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
 install_missing

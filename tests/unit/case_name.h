@@ -1,4 +1,6 @@
 // GoogleTest names for the rows of a table, made from each row's own name.
+// A row type also needs a PrintTo beside it that prints the name, or the
+// log shows the row as its raw bytes (pointers included).
 #pragma once
 
 #include <cctype>

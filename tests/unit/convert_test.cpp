@@ -99,6 +99,11 @@ const convert_case convert_cases[] = {
     {"last rows", "EA A4 9F FC E0 40", KANJI "74 26 5E 7E 5F 21 " ASCII},
 };
 
+void PrintTo(const convert_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ConvertTable : public testing::TestWithParam<convert_case> {};
 
 TEST_P(ConvertTable, Output)

@@ -212,6 +212,11 @@ int run(handles &h)
     return run_program(h.args);
 }
 
+void PrintTo(const fault_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Faults : public testing::TestWithParam<fault_case> {};
 
 TEST_P(Faults, Outcome)

@@ -68,4 +68,35 @@ TEST_F(Program, UsageIsTwoLines)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+// A console's input ends at a read that gives nothing (Ctrl-D on Unix, a
+// line that starts with Ctrl-Z on Windows), and the converter reads once more
+// after the end, which a console waits for too: the end key goes twice at
+// the start of a line, three times after text on a line (where the first
+// only hands the text over), once when nothing was typed. The README and the
+// manual page tell users so.
+TEST_F(Program, ConsoleInputEnds)
+{
+    struct {
+        const char *name;
+        std::vector<fake_read> typed;
+        const char *out;
+    } cases[] = {
+        {"nothing typed", {piece("\x1a\r\n")}, ""},
+        {"after a line", {piece("A\r\n"), piece("\x1a\r\n"), piece("\x1a\r\n")}, "A\r\n"},
+        {"after text on a line", {piece("A\x1a\r\n"), piece("\x1a\r\n"), piece("\x1a\r\n")}, "A"},
+        {"Unix, after a line", {piece("A\n"), end_of_input(), end_of_input()}, "A\r\n"},
+        {"Unix, after text on a line", {piece("A\n"), piece("B"), end_of_input(), end_of_input()}, "A\r\nB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        in.kind = SYS_CHAR;
+        in.reads.assign(c.typed.begin(), c.typed.end());
+        in.reads.push_back(piece("never read\r\n"));
+        EXPECT_EQ(run_program({"-"}), 0);
+        EXPECT_EQ(out.out, c.out);
+        EXPECT_EQ(in.reads.size(), 1u);
+    }
+}
+
 }  // namespace
