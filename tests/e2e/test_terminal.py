@@ -131,8 +131,10 @@ class WineConsole(TerminalCase):
         # through the terminal's own line editing.
         deadline = time.monotonic() + 60
         while termios.tcgetattr(self.master)[3] & termios.ICANON:
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                self.fail("wine's console did not take the terminal: %r" % self.proc.stderr.read())
+            if self.proc.poll() is not None:
+                self.fail("wine ended before its console took the terminal: %r" % self.proc.stderr.read())
+            if time.monotonic() > deadline:
+                self.fail("wine's console did not take the terminal")
             time.sleep(0.05)
 
     def answer(self, line, count, timeout=30):
