@@ -6,6 +6,7 @@ import os
 import pty
 import select
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
@@ -17,7 +18,10 @@ class TerminalCase(unittest.TestCase):
     """The program's standard input and output on a pseudo-terminal in
     canonical mode, but with no echo, no signals from control keys (0x1A is
     the suspend key) and no output processing, so that what arrives is
-    exactly what was written to the terminal."""
+    exactly what was written to the terminal. Standard error goes to a
+    file: under wine, a helper that the console brings up keeps the
+    program's descriptors, and a pipe would not end before the helper
+    does."""
 
     def setUp(self):
         self.master, slave = pty.openpty()
@@ -25,15 +29,21 @@ class TerminalCase(unittest.TestCase):
         attrs[3] &= ~(termios.ECHO | termios.ISIG)
         attrs[1] &= ~termios.OPOST
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
-        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=self.stderr)
         os.close(slave)
 
     def tearDown(self):
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait(10)
-        self.proc.stderr.close()
+        self.stderr.close()
         os.close(self.master)
+
+    def errors(self):
+        """What the program has written to standard error so far."""
+        self.stderr.seek(0)
+        return self.stderr.read()
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -88,7 +98,7 @@ class Terminal(TerminalCase):
         self.assertEqual(self.shown(2), b"AC")
         self.assertEqual(self.end_input(), b"\r\n")
         self.assertEqual(self.proc.wait(10), 0)
-        self.assertEqual(self.proc.stderr.read(), b"")
+        self.assertEqual(self.errors(), b"")
 
 
 HIDE, SHOW = b"\x1b[?25l", b"\x1b[?25h"
@@ -132,12 +142,12 @@ class WineConsole(TerminalCase):
         deadline = time.monotonic() + 60
         while termios.tcgetattr(self.master)[3] & termios.ICANON:
             if self.proc.poll() is not None:
-                self.fail("wine ended before its console took the terminal: %r" % self.proc.stderr.read())
+                self.fail("wine ended before its console took the terminal: %r" % self.errors())
             if time.monotonic() > deadline:
                 self.fail("wine's console did not take the terminal")
             time.sleep(0.05)
 
-    def answer(self, line, count, timeout=30):
+    def answer(self, line, count, timeout=60):
         """Types line and Enter; returns the first count writes that
         follow the echo of the line."""
         echo = "".join("^" + chr(ord(c) + 64) if c < " " else c for c in line).encode() + LINE_END
@@ -173,14 +183,14 @@ class WineConsole(TerminalCase):
             self.assertEqual(self.answer(line, len(writes)), writes, line)
             self.assertTrue(self.nothing_more_shown(1), line)
         self.assertEqual(self.end_input(), [b"\x1b(B\r\n"])
-        self.assertEqual(self.proc.stderr.read(), b"")
+        self.assertEqual(self.errors(), b"")
 
     def test_end_byte_cuts_only_its_line(self):
         self.assertEqual(self.answer("A\x1aB", 0), [])
         self.assertTrue(self.nothing_more_shown(1))
         self.assertEqual(self.answer("C", 2), [b"A", b"C"])
         self.assertEqual(self.end_input(), [LINE_END])
-        self.assertEqual(self.proc.stderr.read(), b"")
+        self.assertEqual(self.errors(), b"")
 
 
 if __name__ == "__main__":
