@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then runs, failing on any failure:
 #   1. every unit and end-to-end test on the release build (build/), and the
-#      end-to-end tests once more on the 64-bit Windows program under wine;
+#      end-to-end tests once more on each Windows program (64-bit and 32-bit)
+#      under wine;
 #   2. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them);
 #   3. the whole suite again, built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/), the end-to-end tests running
@@ -50,13 +51,20 @@ need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
 install_missing
 
-# The Windows side: cross compilers, wine for the 64-bit program, and the
-# locale sources from which the wine run builds its Japanese locale. What
-# wine recommends (fonts, sound, graphics) a console program does not need.
+# The Windows side: cross compilers, wine for each program, and the locale
+# sources from which the wine run builds its Japanese locale. What wine
+# recommends (fonts, sound, graphics) a console program does not need.
+# 32-bit wine is an i386 package, which apt sees only once dpkg knows that
+# architecture and the package lists have been read again.
 need g++-mingw-w64-x86-64 command -v x86_64-w64-mingw32-g++
 need g++-mingw-w64-i686 command -v i686-w64-mingw32-g++
 need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
+need wine32:i386 test -x /usr/lib/wine/wine
 need locales test -f /usr/share/i18n/locales/ja_JP
+if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  updated=
+fi
 install_missing --no-install-recommends
 
 step() { echo "== $1 ($(( SECONDS - started ))s so far)"; }
@@ -83,7 +91,8 @@ for target in win64:x86_64 win32:i686; do
 done
 
 step "release build and tests, native and under wine"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON -DTARNEX_WINE_EXE="$root/build-win64/tarnex.exe"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON \
+  -DTARNEX_WINE_EXE="$root/build-win64/tarnex.exe" -DTARNEX_WINE32_EXE="$root/build-win32/tarnex.exe"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

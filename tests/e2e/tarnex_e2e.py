@@ -19,6 +19,7 @@ UNDER_WINE = os.environ.get("TARNEX_WINE") == "1"
 
 native_only = unittest.skipIf(UNDER_WINE, "needs a Unix terminal: under wine a terminal is a console "
                                            "of wine's making, with its own echo and code-page translation")
+wine_only = unittest.skipUnless(UNDER_WINE, "needs wine's console")
 
 
 def command(args):

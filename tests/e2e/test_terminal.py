@@ -1,42 +1,58 @@
 """Standard input and output on a terminal (a pseudo-terminal here): input
-comes a line at a time, and each converted unit is shown at once."""
+comes a line at a time, and each converted unit is shown at once. Natively
+the program reads and writes the terminal itself; under wine the terminal
+becomes a Windows console of wine's making."""
 import os
 import pty
 import select
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
 
-from tarnex_e2e import command, native_only
+from tarnex_e2e import command, native_only, wine_only
 
 
-@native_only
-class Terminal(unittest.TestCase):
+class TerminalCase(unittest.TestCase):
+    """The program's standard input and output on a pseudo-terminal in
+    canonical mode, but with no echo, no signals from control keys (0x1A is
+    the suspend key) and no output processing, so that what arrives is
+    exactly what was written to the terminal. Standard error goes to a
+    file: under wine, a helper that the console brings up keeps the
+    program's descriptors, and a pipe would not end before the helper
+    does."""
+
     def setUp(self):
         self.master, slave = pty.openpty()
         attrs = termios.tcgetattr(slave)
-        # Canonical input, but no echo, no signals from 0x1A and no output
-        # processing, so what arrives is exactly what the program wrote.
         attrs[3] &= ~(termios.ECHO | termios.ISIG)
         attrs[1] &= ~termios.OPOST
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
-        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=self.stderr)
         os.close(slave)
 
     def tearDown(self):
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait(10)
+        self.stderr.close()
         os.close(self.master)
 
-    def type(self, line):
-        os.write(self.master, line)
+    def errors(self):
+        """What the program has written to standard error so far."""
+        self.stderr.seek(0)
+        return self.stderr.read()
 
-    def shown(self, count, timeout=10):
-        """Reads from the terminal until count bytes have come."""
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def shown_until(self, enough, timeout):
+        """Reads from the terminal until enough(bytes so far) holds or the
+        time is up; returns the bytes."""
         got, deadline = b"", time.monotonic() + timeout
-        while len(got) < count and time.monotonic() < deadline:
+        while not enough(got) and time.monotonic() < deadline:
             if select.select([self.master], [], [], 0.1)[0]:
                 try:
                     got += os.read(self.master, 1024)
@@ -44,9 +60,16 @@ class Terminal(unittest.TestCase):
                     break
         return got
 
-    def nothing_more_shown(self):
-        return not select.select([self.master], [], [], 0.3)[0]
+    def shown(self, count, timeout=10):
+        """Reads from the terminal until count bytes have come."""
+        return self.shown_until(lambda got: len(got) >= count, timeout)
 
+    def nothing_more_shown(self, wait=0.3):
+        return not select.select([self.master], [], [], wait)[0]
+
+
+@native_only
+class Terminal(TerminalCase):
     def end_input(self):
         """The end-of-file key. The last unit goes out at the first; the
         converter reads once more after that, so it ends at the second."""
@@ -75,7 +98,99 @@ class Terminal(unittest.TestCase):
         self.assertEqual(self.shown(2), b"AC")
         self.assertEqual(self.end_input(), b"\r\n")
         self.assertEqual(self.proc.wait(10), 0)
-        self.assertEqual(self.proc.stderr.read(), b"")
+        self.assertEqual(self.errors(), b"")
+
+
+HIDE, SHOW = b"\x1b[?25l", b"\x1b[?25h"
+LINE_END = b"\r\n"
+
+
+def drawn_pieces(shown):
+    """Splits what wine's console drew into pieces: what it drew with the
+    cursor hidden, and each line end that it drew without hiding it.
+    Returns the pieces and the bytes after the last whole one."""
+    pieces = []
+    while shown:
+        if shown.startswith(HIDE):
+            end = shown.find(SHOW)
+            if end < 0:
+                break
+            pieces.append(shown[len(HIDE):end])
+            shown = shown[end + len(SHOW):]
+        elif shown.startswith(LINE_END):
+            pieces.append(LINE_END)
+            shown = shown[len(LINE_END):]
+        else:
+            break
+    return pieces, shown
+
+
+@wine_only
+class WineConsole(TerminalCase):
+    """Wine's console on the terminal, in a Japanese locale: wine takes the
+    keys in raw mode, hands a line typed in UTF-8 to the program in code
+    page 932 when Enter comes, echoes the line, and draws each WriteFile of
+    the program with the cursor hidden, so each write is a piece of its own
+    after the echo of the line that it answers. A write that only ends a
+    line moves the cursor without hiding it. Control keys are echoed as
+    ^X."""
+
+    def setUp(self):
+        super().setUp()
+        # Keys typed before wine's console has taken the terminal would go
+        # through the terminal's own line editing.
+        deadline = time.monotonic() + 60
+        while termios.tcgetattr(self.master)[3] & termios.ICANON:
+            if self.proc.poll() is not None:
+                self.fail("wine ended before its console took the terminal: %r" % self.errors())
+            if time.monotonic() > deadline:
+                self.fail("wine's console did not take the terminal")
+            time.sleep(0.05)
+
+    def answer(self, line, count, timeout=60):
+        """Types line and Enter; returns the first count writes that
+        follow the echo of the line."""
+        echo = "".join("^" + chr(ord(c) + 64) if c < " " else c for c in line).encode() + LINE_END
+        self.type(line.encode() + b"\r")
+        shown = self.shown_until(lambda got: len(drawn_pieces(got)[0]) > count, timeout)
+        pieces, rest = drawn_pieces(shown)
+        self.assertEqual((pieces[:1], rest), ([echo], b""), shown)
+        return pieces[1:]
+
+    def end_input(self):
+        """Ctrl+Z and Enter at the start of a line, the console's end of
+        the input: its read gives nothing. The last unit goes out at the
+        first; the converter reads once more after that, so it ends at the
+        second. Returns the last writes."""
+        writes = self.answer("\x1a", 1)
+        self.assertIsNone(self.proc.poll())
+        self.answer("\x1a", 0)
+        self.assertEqual(self.proc.wait(30), 0)
+        return writes
+
+    def test_units_written_as_each_line_is_read(self):
+        steps = [
+            # (line typed, the program's writes that answer it)
+            # Each unit is one write, at once; the line end waits in the
+            # window for the next line.
+            ("亜唖", [b"\x1b$B0!", b"0\""]),
+            # The kanji run is closed in the same write as the line end.
+            ("AB", [b"\x1b(B\r\n", b"A", b"B"]),
+            # Half-width katakana reaches the program as 0xB1.
+            ("ｱ亜", [LINE_END, b"?", b"\x1b$B0!"]),
+        ]
+        for line, writes in steps:
+            self.assertEqual(self.answer(line, len(writes)), writes, line)
+            self.assertTrue(self.nothing_more_shown(1), line)
+        self.assertEqual(self.end_input(), [b"\x1b(B\r\n"])
+        self.assertEqual(self.errors(), b"")
+
+    def test_end_byte_cuts_only_its_line(self):
+        self.assertEqual(self.answer("A\x1aB", 0), [])
+        self.assertTrue(self.nothing_more_shown(1))
+        self.assertEqual(self.answer("C", 2), [b"A", b"C"])
+        self.assertEqual(self.end_input(), [LINE_END])
+        self.assertEqual(self.errors(), b"")
 
 
 if __name__ == "__main__":
