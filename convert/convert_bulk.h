@@ -41,11 +41,25 @@ inline std::size_t convert_one_unit(Cursor *in, Cursor *out, unsigned char *pair
     return text_read(in, pair, 2);
 }
 
+typedef void convert_runs_function(run_position *, const unsigned char *, unsigned char *);
+
+// The build of convert_runs for the widest instruction set that this
+// processor has.
+inline convert_runs_function *chosen_convert_runs()
+{
+    if constexpr (WIDE_AVX2_BUILT) {
+        if (wide_avx2_usable())
+            return wide_avx2::convert_runs;
+    }
+    return WIDE_SET::convert_runs;
+}
+
 // The window is always the last two bytes read; once both lie in the input
 // buffer, the next unit can start from the buffer itself.
 template <typename Cursor>
 void convert_stream_bulk(Cursor *in, Cursor *out)
 {
+    convert_runs_function *convert_runs = chosen_convert_runs();
     unsigned char pair[2] = {0, 0};
     int kanji_mode = 0;
     std::size_t have = text_read(in, pair, 2);

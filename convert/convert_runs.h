@@ -9,83 +9,14 @@
 // buffer (so no refill is due). The first unit that fails either test is
 // left to the unit path, which makes the request exactly where it always
 // does.
+//
+// This file is compiled once for each instruction set of wide_bytes.h that
+// the build has, and includes only headers of plain byte functions, so that
+// nothing it shares with other files is built with another set's
+// instructions.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
-#include "convert/designation.h"
-#include "convert/unit_tables.h"
 #include "textio/wide_bytes.h"
-
-// The lead-byte test of byte_class.h on every lane.
-inline wide lead_lanes(wide v)
-{
-    return wide_or(wide_in_range(v, 0x81, 0x9F), wide_in_range(v, 0xE0, 0xEA));
-}
-
-// Single-byte units in the ASCII state (the table `single`): up to WIDE
-// bytes of p, stopping before the first lead byte, each written as itself,
-// NUL as a space and half-width katakana as "?". Stores WIDE bytes at out;
-// returns how many of them count.
-inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
-{
-    if constexpr (!WIDE_VECTORS) {
-        unsigned n = 0;
-        while (n < WIDE && unit_table.single[p[n]] != 0x00) {
-            out[n] = unit_table.single[p[n]];
-            n++;
-        }
-        return n;
-    }
-    wide v = wide_load(p);
-    wide t = wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
-    if (wide_bits(v) == 0) {
-        wide_store(out, t);
-        return WIDE;
-    }
-    t = wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t);
-    wide_store(out, t);
-    std::uint32_t lead = wide_bits(lead_lanes(v));
-    return lead ? wide_first(lead) : (unsigned)WIDE;
-}
-
-// sjis_pair_to_jis on every pair of a block, lead bytes in the even lanes,
-// with a trail byte that fails the trail test taken as 0x40.
-inline wide map_pairs(wide v)
-{
-    wide b = wide_pair_down(v);
-    wide valid = wide_and_not(wide_in_range(b, 0x40, 0xFC), wide_eq(b, 0x7F));
-    b = wide_select(valid, b, wide_splat(0x40));
-    wide second_row = wide_in_range(b, 0x9F, 0xFC);
-    // j2: b - 0x1F, one less past 0x7F, and b - 0x7E in the second row.
-    wide j2 = wide_add(wide_sub(b, wide_splat(0x1F)), wide_in_range(b, 0x80, 0xFC));
-    j2 = wide_sub(j2, wide_and(second_row, wide_splat(0x5E)));
-    // j1: 2a + 0x1F, one more in the second row, 0x80 less from lead 0xE0.
-    wide j1 = wide_sub(wide_add(wide_add(v, v), wide_splat(0x1F)), second_row);
-    j1 = wide_sub(j1, wide_and(wide_in_range(v, 0xA0, 0xFF), wide_splat(0x80)));
-    wide even = wide_pair_down(wide_splat(0xFF));
-    return wide_or(wide_and(j1, even), wide_pair_up(j2));
-}
-
-// Pair units in the kanji state: up to WIDE / 2 pairs of p, stopping at the
-// first pair whose first byte is not a lead byte. Stores WIDE bytes at out;
-// returns how many pairs count.
-inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
-{
-    if constexpr (!WIDE_VECTORS) {
-        unsigned n = 0;
-        while (n < WIDE / 2 && unit_table.single[p[2 * n]] == 0x00) {
-            pair_unit_bytes(p[2 * n], p[2 * n + 1], out + 2 * n);
-            n++;
-        }
-        return n;
-    }
-    wide v = wide_load(p);
-    wide_store(out, map_pairs(v));
-    std::uint32_t first_not_lead = ~wide_bits(lead_lanes(v)) & 0x55555555u & ((1u << WIDE) - 1);
-    return first_not_lead ? wide_first(first_not_lead) / 2 : (unsigned)WIDE / 2;
-}
 
 // Where a stretch of bulk conversion stands: the next unit starts at `in`
 // (its window is in[0], in[1]), the next output byte goes to `out`.
@@ -95,54 +26,12 @@ struct run_position {
     int kanji_mode;
 };
 
-// Converts units from r->in while they may be (see the top of this file):
-// in_end is the end of the input buffer, out_end of the output buffer's
-// room. The unit at r->in must have its window before in_end.
-inline void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end)
-{
-    const unsigned char *p = r->in;
-    unsigned char *o = r->out;
-    int kanji_mode = r->kanji_mode;
-    // A block takes at most WIDE bytes and leaves the next window, two
-    // bytes, before in_end; it writes at most WIDE.
-    for (;;) {
-        if (!kanji_mode) {
-            unsigned n = WIDE;
-            while (n == WIDE && (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end &&
-                   (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end) {
-                n = ascii_block(p, o);
-                p += n;
-                o += n;
-            }
-            // A lead byte first: the opening unit, five bytes, then a read of two.
-            if (n == WIDE || (std::uintptr_t)p + 4 > (std::uintptr_t)in_end ||
-                (std::uintptr_t)o + 5 > (std::uintptr_t)out_end)
-                break;
-            put_kanji_shift(o);
-            pair_unit_bytes(p[0], p[1], o + 3);
-            p += 2;
-            o += 5;
-            kanji_mode = 1;
-        } else {
-            unsigned n = WIDE / 2;
-            while (n == WIDE / 2 && (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end &&
-                   (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end) {
-                n = kanji_block(p, o);
-                p += 2 * n;
-                o += 2 * n;
-            }
-            // A single byte first: the closing unit, four bytes, then a read of one.
-            if (n == WIDE / 2 || (std::uintptr_t)p + 3 > (std::uintptr_t)in_end ||
-                (std::uintptr_t)o + 4 > (std::uintptr_t)out_end)
-                break;
-            put_ascii_shift(o);
-            o[3] = unit_table.single[p[0]];
-            p += 1;
-            o += 4;
-            kanji_mode = 0;
-        }
-    }
-    r->in = p;
-    r->out = o;
-    r->kanji_mode = kanji_mode;
+// Converts units from r->in while they may (see above): in_end is the end of
+// the input buffer, out_end of the output buffer's room. The unit at r->in
+// must have its window before in_end.
+namespace wide_avx2 {
+void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end);
+}
+namespace WIDE_SET {
+void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end);
 }

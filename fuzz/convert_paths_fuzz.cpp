@@ -29,6 +29,7 @@
 #include "fake_platform.h"
 #include "reference_convert.h"
 #include "textio/text_stream.h"
+#include "textio/wide_bytes.h"
 
 namespace {
 
@@ -154,13 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     script s = parse(data, size);
     outcome units = run(s, convert_stream_units);
-    outcome program = run(s, convert_stream);
-    if (program.out != units.out)
-        fail("the output differs from the unit path's");
-    if (program.events != units.events)
-        fail("the requests differ from the unit path's");
-    if (program != units)
-        fail("what is left unread or the failures noted differ");
+    // The bulk path in each instruction set that this processor runs.
+    outcome program;
+    for (bool declined : {true, false}) {
+        wide_avx2_declined = declined;
+        program = run(s, convert_stream);
+        if (program.out != units.out)
+            fail("the output differs from the unit path's");
+        if (program.events != units.events)
+            fail("the requests differ from the unit path's");
+        if (program != units)
+            fail("what is left unread or the failures noted differ");
+    }
     bool whole = s.input != 3 && s.output != 3 && s.write_results.empty();
     if (whole && program.out != reference_program(raw_text(s)))
         fail("the output differs from the model");

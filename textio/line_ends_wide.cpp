@@ -4,6 +4,8 @@
 
 #include "textio/wide_bytes.h"
 
+namespace WIDE_SET {
+
 // A block of WIDE bytes with a CR in it is looked at together with the
 // block one byte further on, whose lanes then hold the byte after each CR:
 // every CR before an LF is dropped, and what is left is stored in one piece.
@@ -63,3 +65,5 @@ void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i
     *i = from;
     *j = to;
 }
+
+}  // namespace WIDE_SET

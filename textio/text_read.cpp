@@ -10,7 +10,7 @@
 // cannot step back and keeps it in held_byte for the next refill.
 #include <cstring>
 
-#include "textio/line_ends_wide.h"
+#include "textio/line_ends_choice.h"
 #include "textio/text_stream.h"
 
 enum { CR = 0x0D, LF = 0x0A, EOF_BYTE = 0x1A };
@@ -65,7 +65,7 @@ static std::size_t translate_input(text_stream *s, std::size_t n)
     }
     std::size_t i = 0, j = 0;
     if (s->wide)
-        join_line_ends_wide(b, n, &i, &j);
+        join_line_ends_in_blocks(b, n, &i, &j);
     while (i < n) {
         const void *cr = std::memchr(b + i, CR, n - i);
         std::size_t k = cr ? (std::size_t)((const unsigned char *)cr - b) : n;
