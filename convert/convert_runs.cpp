@@ -9,10 +9,11 @@
 
 namespace {
 
-// The lead-byte test of byte_class.h on every lane.
+// The lead-byte test of byte_class.h on every lane. With bit 5 flipped the
+// two ranges 0x81-0x9F and 0xE0-0xEA become one, 0xA1-0xCA.
 inline wide lead_lanes(wide v)
 {
-    return wide_or(wide_in_range(v, 0x81, 0x9F), wide_in_range(v, 0xE0, 0xEA));
+    return wide_in_range(wide_xor(v, wide_splat(0x20)), 0xA1, 0xCA);
 }
 
 // Single-byte units in the ASCII state (the table `single`): up to WIDE
@@ -50,11 +51,13 @@ inline wide map_pairs(wide v)
     b = wide_select(valid, b, wide_splat(0x40));
     wide second_row = wide_in_range(b, 0x9F, 0xFC);
     // j2: b - 0x1F, one less past 0x7F, and b - 0x7E in the second row.
-    wide j2 = wide_add(wide_sub(b, wide_splat(0x1F)), wide_in_range(b, 0x80, 0xFC));
+    wide j2 = wide_add(wide_sub(b, wide_splat(0x1F)), wide_high(b));
     j2 = wide_sub(j2, wide_and(second_row, wide_splat(0x5E)));
     // j1: 2a + 0x1F, one more in the second row, 0x80 less from lead 0xE0.
-    wide j1 = wide_sub(wide_add(wide_add(v, v), wide_splat(0x1F)), second_row);
-    j1 = wide_sub(j1, wide_and(wide_in_range(v, 0xA0, 0xFF), wide_splat(0x80)));
+    // Of the lead bytes only 0xE0-0xEA have bit 6, which 2a moves to bit 7:
+    // clearing that bit of 2a takes the 0x80 off.
+    wide j1 = wide_and(wide_add(v, v), wide_splat(0x7F));
+    j1 = wide_sub(wide_add(j1, wide_splat(0x1F)), second_row);
     wide even = wide_pair_down(wide_splat(0xFF));
     return wide_or(wide_and(j1, even), wide_pair_up(j2));
 }

@@ -91,6 +91,7 @@ inline void wide_store(unsigned char *p, wide a) { _mm256_storeu_si256((__m256i 
 inline wide wide_splat(unsigned char c) { return wide_load(WIDE_SET::splats.b[c]); }
 inline wide wide_and(wide a, wide b) { return {_mm256_and_si256(a.v, b.v)}; }
 inline wide wide_or(wide a, wide b) { return {_mm256_or_si256(a.v, b.v)}; }
+inline wide wide_xor(wide a, wide b) { return {_mm256_xor_si256(a.v, b.v)}; }
 inline wide wide_and_not(wide a, wide b) { return {_mm256_andnot_si256(b.v, a.v)}; }
 inline wide wide_add(wide a, wide b) { return {_mm256_add_epi8(a.v, b.v)}; }
 inline wide wide_sub(wide a, wide b) { return {_mm256_sub_epi8(a.v, b.v)}; }
@@ -100,6 +101,7 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
     __m256i t = _mm256_add_epi8(a.v, wide_splat((unsigned char)(0x80 - lo)).v);
     return {_mm256_cmpgt_epi8(wide_splat((unsigned char)(0x80 + hi - lo + 1)).v, t)};
 }
+inline wide wide_high(wide a) { return {_mm256_cmpgt_epi8(_mm256_setzero_si256(), a.v)}; }
 inline wide wide_select(wide mask, wide a, wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
 inline std::uint32_t wide_bits(wide a) { return (std::uint32_t)_mm256_movemask_epi8(a.v); }
 inline wide wide_pair_down(wide a) { return {_mm256_srli_epi16(a.v, 8)}; }
@@ -128,6 +130,7 @@ inline void wide_store(unsigned char *p, wide a) { _mm_storeu_si128((__m128i *)p
 inline wide wide_splat(unsigned char c) { return wide_load(WIDE_SET::splats.b[c]); }
 inline wide wide_and(wide a, wide b) { return {_mm_and_si128(a.v, b.v)}; }
 inline wide wide_or(wide a, wide b) { return {_mm_or_si128(a.v, b.v)}; }
+inline wide wide_xor(wide a, wide b) { return {_mm_xor_si128(a.v, b.v)}; }
 inline wide wide_and_not(wide a, wide b) { return {_mm_andnot_si128(b.v, a.v)}; }
 inline wide wide_add(wide a, wide b) { return {_mm_add_epi8(a.v, b.v)}; }
 inline wide wide_sub(wide a, wide b) { return {_mm_sub_epi8(a.v, b.v)}; }
@@ -140,6 +143,9 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
     __m128i t = _mm_add_epi8(a.v, wide_splat((unsigned char)(0x80 - lo)).v);
     return {_mm_cmplt_epi8(t, wide_splat((unsigned char)(0x80 + hi - lo + 1)).v)};
 }
+
+// Lanes of 0x80 and above.
+inline wide wide_high(wide a) { return {_mm_cmplt_epi8(a.v, _mm_setzero_si128())}; }
 
 inline wide wide_select(wide mask, wide a, wide b)
 {
@@ -190,6 +196,7 @@ inline void wide_store(unsigned char *p, wide a)
 inline wide wide_splat(unsigned char c) { return wide_each([&](int) { return c; }); }
 inline wide wide_and(wide a, wide b) { return wide_each([&](int k) { return a.b[k] & b.b[k]; }); }
 inline wide wide_or(wide a, wide b) { return wide_each([&](int k) { return a.b[k] | b.b[k]; }); }
+inline wide wide_xor(wide a, wide b) { return wide_each([&](int k) { return a.b[k] ^ b.b[k]; }); }
 inline wide wide_and_not(wide a, wide b) { return wide_each([&](int k) { return a.b[k] & ~b.b[k]; }); }
 inline wide wide_add(wide a, wide b) { return wide_each([&](int k) { return a.b[k] + b.b[k]; }); }
 inline wide wide_sub(wide a, wide b) { return wide_each([&](int k) { return a.b[k] - b.b[k]; }); }
@@ -201,6 +208,7 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
 {
     return wide_each([&](int k) { return a.b[k] >= lo && a.b[k] <= hi ? 0xFF : 0; });
 }
+inline wide wide_high(wide a) { return wide_each([&](int k) { return a.b[k] >= 0x80 ? 0xFF : 0; }); }
 inline wide wide_select(wide mask, wide a, wide b)
 {
     return wide_each([&](int k) { return mask.b[k] ? a.b[k] : b.b[k]; });
