@@ -36,10 +36,16 @@ inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
         wide_store(out, t);
         return WIDE;
     }
-    t = wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t);
-    wide_store(out, t);
+    wide_store(out, wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t));
     std::uint32_t lead = wide_bits(lead_lanes(v));
     return lead ? wide_first(lead) : (unsigned)WIDE;
+}
+
+// The table `single` on every lane that is not a lead byte.
+inline wide single_bytes(wide v)
+{
+    wide t = wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
+    return wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t);
 }
 
 // sjis_pair_to_jis on every pair of a block, lead bytes in the even lanes,
@@ -81,6 +87,40 @@ inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
     return first_not_lead ? wide_first(first_not_lead) / 2 : (unsigned)WIDE / 2;
 }
 
+// Text that mixes the two scripts changes between them every few bytes, too
+// often for a loop per run. Where one block from p (in the ASCII state)
+// holds an ASCII run, the pairs after it and the single byte after those,
+// the two runs and both designations go in one step: the ASCII run from
+// the block, the pairs from a second load at their own start, the single
+// byte left for the next step. These are the units that the runs' own loops
+// would write. Returns false, having moved nothing, where the runs reach
+// past the block; the caller makes sure of room for 2 * WIDE + 8 bytes.
+inline bool short_runs(const unsigned char **pp, unsigned char **op)
+{
+    const unsigned char *p = *pp;
+    unsigned char *o = *op;
+    wide v = wide_load(p);
+    std::uint32_t lead = wide_bits(lead_lanes(v));
+    if (lead == 0)
+        return false;
+    unsigned ascii = wide_first(lead);
+    std::uint32_t not_lead_even = ~(lead >> ascii) & 0x55555555u;
+    if (not_lead_even == 0)
+        return false;
+    unsigned pairs = wide_first(not_lead_even);  // bytes, twice the pairs
+    if (ascii + pairs >= WIDE)
+        return false;
+    wide_store(o, single_bytes(v));
+    o += ascii;
+    put_kanji_shift(o);
+    wide_store(o + 3, map_pairs(wide_load(p + ascii)));
+    o += 3 + pairs;
+    put_ascii_shift(o);
+    *pp = p + ascii + pairs;
+    *op = o + 3;
+    return true;
+}
+
 // Whether the input holds `in` bytes from p and the output has room for
 // `out` bytes from o.
 inline bool fits(const unsigned char *p, std::size_t in, const unsigned char *in_end,
@@ -110,6 +150,10 @@ void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *o
     int kanji_mode = r->kanji_mode;
     for (;;) {
         if (!kanji_mode) {
+            if constexpr (WIDE_VECTORS && WIDE >= 32) {
+                while (fits(p, WIDE + 2, in_end, o, 2 * WIDE + 8, out_end) && short_runs(&p, &o)) {
+                }
+            }
             unsigned n = WIDE;
             while (n == WIDE && fits(p, WIDE + 2, in_end, o, WIDE, out_end)) {
                 n = ascii_block(p, o);

@@ -12,6 +12,8 @@ namespace WIDE_SET {
 // The store reaches no further than the bytes already loaded.
 void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j)
 {
+    if constexpr (!WIDE_VECTORS)
+        return;  // the plain loop's memchr and memmove do better than bytes one by one
     std::size_t from = *i, to = *j;
     while (from + WIDE + 1 <= n) {
         wide v = wide_load(b + from);
@@ -45,6 +47,8 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
 void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,
                            unsigned char *out, std::size_t *j)
 {
+    if constexpr (!WIDE_VECTORS)
+        return;
     std::size_t from = *i, to = *j;
     while (from + 2 * WIDE <= n) {
         wide v = wide_load(p + from);

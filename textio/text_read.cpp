@@ -64,8 +64,12 @@ static std::size_t translate_input(text_stream *s, std::size_t n)
             s->source_ended = 1;
     }
     std::size_t i = 0, j = 0;
-    if (s->wide)
+    if (s->wide) {
+        // Nothing moves before the first CR, which memchr finds faster.
+        const void *cr = std::memchr(b, CR, n);
+        i = j = cr ? (std::size_t)((const unsigned char *)cr - b) : n;
         join_line_ends_in_blocks(b, n, &i, &j);
+    }
     while (i < n) {
         const void *cr = std::memchr(b + i, CR, n - i);
         std::size_t k = cr ? (std::size_t)((const unsigned char *)cr - b) : n;

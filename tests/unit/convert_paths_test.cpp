@@ -7,6 +7,7 @@
 // the model's.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct edge_row {
     const char *name;
     std::string bytes;
 };
+
+void PrintTo(const edge_row &row, std::ostream *os) { *os << row.name; }
 
 const edge_row edge_rows[] = {
     {"pair", bytes("88 9F")},
