@@ -36,10 +36,11 @@
 inline bool wide_avx2_declined = false;
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
 constexpr bool WIDE_AVX2_BUILT = true;
+// Asked each time rather than kept in a static: the guard of a static
+// would bring in the C++ runtime library, its memory and an allocation.
 inline bool wide_avx2_usable()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && !wide_avx2_declined;
+    return __builtin_cpu_supports("avx2") && !wide_avx2_declined;
 }
 #else
 constexpr bool WIDE_AVX2_BUILT = false;
