@@ -94,8 +94,10 @@ inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
 // the block, the pairs from a second load at their own start, the single
 // byte left for the next step. These are the units that the runs' own loops
 // would write. Returns false, having moved nothing, where the runs reach
-// past the block; the caller makes sure of room for 2 * WIDE + 8 bytes.
-inline bool short_runs(const unsigned char **pp, unsigned char **op)
+// past the block. The second load may reach a block past the first: the
+// caller makes sure of 2 * WIDE input bytes, and of room for 2 * WIDE + 8.
+// (Only the AVX2 build has blocks wide enough for this to pay.)
+[[maybe_unused]] inline bool short_runs(const unsigned char **pp, unsigned char **op)
 {
     const unsigned char *p = *pp;
     unsigned char *o = *op;
@@ -151,7 +153,7 @@ void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *o
     for (;;) {
         if (!kanji_mode) {
             if constexpr (WIDE_VECTORS && WIDE >= 32) {
-                while (fits(p, WIDE + 2, in_end, o, 2 * WIDE + 8, out_end) && short_runs(&p, &o)) {
+                while (fits(p, 2 * WIDE, in_end, o, 2 * WIDE + 8, out_end) && short_runs(&p, &o)) {
                 }
             }
             unsigned n = WIDE;
