@@ -87,22 +87,8 @@ script parse(const std::uint8_t *data, std::size_t size)
 
 fake_file input_of(const script &s)
 {
-    fake_file f;
+    fake_file f = fake_source(s.input, s.pieces);
     f.tag = 'i';
-    f.kind = s.input == 3 ? SYS_CHAR : s.input == 2 ? SYS_PIPE : SYS_DISK;
-    f.can_step_back = s.input != 1;
-    for (const std::string &p : s.pieces) {
-        if (f.kind == SYS_DISK) {
-            f.data += p;
-            if (!p.empty())
-                f.read_limits.push_back(p.size());
-        } else if (f.kind == SYS_PIPE) {
-            if (!p.empty())
-                f.reads.push_back(piece(p));
-        } else {
-            f.reads.push_back(piece(p.substr(0, TEXT_BUFSIZ - 1)));
-        }
-    }
     return f;
 }
 

@@ -6,11 +6,33 @@
 #include <cstring>
 #include <string>
 
+#include "textio/text_stream.h"
+
 fake_world fake;
 
 void reset_fake_world()
 {
     fake = fake_world();
+}
+
+fake_file fake_source(int kind, const std::vector<std::string> &pieces)
+{
+    fake_file f;
+    f.kind = kind == 3 ? SYS_CHAR : kind == 2 ? SYS_PIPE : SYS_DISK;
+    f.can_step_back = kind != 1;
+    for (const std::string &p : pieces) {
+        if (f.kind == SYS_DISK) {
+            f.data += p;
+            if (!p.empty())
+                f.read_limits.push_back(p.size());
+        } else if (f.kind == SYS_PIPE) {
+            if (!p.empty())
+                f.reads.push_back(piece(p));
+        } else {
+            f.reads.push_back(piece(p.substr(0, TEXT_BUFSIZ - 1)));
+        }
+    }
+    return f;
 }
 
 static fake_file *file_of(sys_handle h)

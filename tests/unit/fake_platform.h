@@ -59,3 +59,11 @@ struct fake_world {
 extern fake_world fake;
 
 void reset_fake_world();
+
+// A source made of pieces, as the stream fuzz targets script it. kind: 0 a
+// disk file, 1 a disk file that cannot step back, 2 a pipe, 3 a console.
+// A disk file holds all the pieces, and their sizes cap its successive
+// reads; a pipe hands over one piece per read (a long one over several); a
+// console's pieces are its reads, lines of at most 4095 bytes, an empty one
+// the end.
+fake_file fake_source(int kind, const std::vector<std::string> &pieces);
