@@ -98,22 +98,7 @@ std::string console_model(std::vector<std::string> reads)
 
 fake_file source_of(const script &s)
 {
-    fake_file f;
-    f.kind = s.source == 3 ? SYS_CHAR : s.source == 2 ? SYS_PIPE : SYS_DISK;
-    f.can_step_back = s.source != 1;
-    for (const std::string &p : s.pieces) {
-        if (f.kind == SYS_DISK) {
-            f.data += p;
-            if (!p.empty())
-                f.read_limits.push_back(p.size());
-        } else if (f.kind == SYS_PIPE) {
-            if (!p.empty())
-                f.reads.push_back(piece(p));
-        } else {
-            f.reads.push_back(piece(p.substr(0, TEXT_BUFSIZ - 1)));
-        }
-    }
-    return f;
+    return fake_source(s.source, s.pieces);
 }
 
 // Everything a file or pipe holds, before it is read.

@@ -15,12 +15,15 @@
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
-# must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf and cat
-# run in turn on each text input, output to a file, BENCH_RUNS rounds with
-# the order rotated each round; the report gives medians. Peak resident
-# memory comes from /usr/bin/time for a 1 MB and a full-size input. Last,
-# 100 files of 1 MB are converted one process per file through xargs, one
-# at a time and nproc at a time, alternating, to give the speedup.
+# must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf, cat
+# and `dd bs=4096` run in turn on each text input, output to a file,
+# BENCH_RUNS rounds with the order rotated each round; the report gives
+# medians. dd makes the requests that tarnex's own sizes set (4096-byte
+# reads and writes) and does nothing else: it is the floor, and the report
+# gives tarnex's time as a multiple of it. Peak resident memory comes from
+# /usr/bin/time for a 1 MB and a full-size input. Last, 100 files of 1 MB
+# are converted one process per file through xargs, one at a time and nproc
+# at a time, alternating, to give the speedup.
 # This is a benchmark, not a test: nothing here fails on a timing. It exits
 # non-zero only when an output checksum differs.
 set -euo pipefail
@@ -83,12 +86,13 @@ tool_command() {  # tool_command TOOL INPUT
     uconv) cmd=(uconv -f shift_jis -t iso-2022-jp "$2") ;;
     nkf) cmd=(nkf -S -j -x "$2") ;;
     cat) cmd=(cat "$2") ;;
+    dd) cmd=(dd if="$2" bs=4096 status=none) ;;
   esac
 }
-tools=(tarnex iconv uconv nkf cat)
-[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat)
+tools=(tarnex iconv uconv nkf cat dd)
+[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat dd)
 with_peers=${BENCH_PEERS:-1}
-[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline})
+[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd)
 peers=(iconv uconv nkf)
 
 report="$build/bench-report.md"
@@ -186,6 +190,15 @@ for text in "${texts[@]}"; do
   row="| $text"
   for tool in "${tools[@]}"; do row+=" | ${rate[$text,$tool]}"; done
   echo "$row |"
+done
+echo
+echo "### The floor: \`dd bs=4096\` over the same file"
+echo
+echo "| input | dd bs=4096 (MB/s) | tarnex (MB/s) | tarnex's time as a multiple of dd's |"
+echo "|---|---:|---:|---:|"
+for text in "${texts[@]}"; do
+  floor=$(awk -v a="${rate[$text,dd]}" -v b="${rate[$text,tarnex]}" 'BEGIN { printf "%.2f", a / b }')
+  echo "| $text | ${rate[$text,dd]} | ${rate[$text,tarnex]} | $floor |"
 done
 echo
 if [ "$with_peers" != 0 ]; then

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, into build-fuzz/) and runs each for SECONDS,
 # one after another. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-# TARGET is convert, read_stream or write_stream; all three by default.
+# TARGET is convert, read_stream, write_stream or convert_paths; all four by
+# default.
 #
 # Each starts from the seeds in fuzz/corpus/TARGET/ and keeps what it learns
 # in build-fuzz/corpus/TARGET/; a crashing input goes to
@@ -14,18 +15,25 @@ seconds=${1:-60}
 shift || true
 # libFuzzer takes 0 as "no limit".
 if ! [ "$seconds" -gt 0 ] 2>/dev/null; then
-  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream...]" >&2
+  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream|convert_paths...]" >&2
   exit 2
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream)
+[ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream convert_paths)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNEX_TESTS=OFF -DTARNEX_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}" >/dev/null
 
-# The stream targets need room for pieces on both sides of a full buffer.
-max_len() { [ "$1" = convert ] && echo 4096 || echo 12000; }
+# The stream targets need room for pieces on both sides of a full buffer,
+# the two paths for several refills and write-outs.
+max_len() {
+  case $1 in
+    convert) echo 4096 ;;
+    convert_paths) echo 20000 ;;
+    *) echo 12000 ;;
+  esac
+}
 
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t" findings="$build/findings/$t" log="$build/$t.log"

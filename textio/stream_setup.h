@@ -15,4 +15,5 @@ inline void setup_stream(text_stream *s, sys_handle h, sys_kind kind)
     s->write_ended = 0;
     s->read_failed = 0;
     s->write_failed = 0;
+    s->wide = 0;
 }

@@ -10,6 +10,7 @@
 // cannot step back and keeps it in held_byte for the next refill.
 #include <cstring>
 
+#include "textio/line_ends_choice.h"
 #include "textio/text_stream.h"
 
 enum { CR = 0x0D, LF = 0x0A, EOF_BYTE = 0x1A };
@@ -63,6 +64,12 @@ static std::size_t translate_input(text_stream *s, std::size_t n)
             s->source_ended = 1;
     }
     std::size_t i = 0, j = 0;
+    if (s->wide) {
+        // Nothing moves before the first CR, which memchr finds faster.
+        const void *cr = std::memchr(b, CR, n);
+        i = j = cr ? (std::size_t)((const unsigned char *)cr - b) : n;
+        join_line_ends_in_blocks(b, n, &i, &j);
+    }
     while (i < n) {
         const void *cr = std::memchr(b + i, CR, n - i);
         std::size_t k = cr ? (std::size_t)((const unsigned char *)cr - b) : n;

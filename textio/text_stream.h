@@ -25,6 +25,8 @@ struct text_stream {
     int write_ended;           // a write-out failed: the output takes nothing more
     int read_failed;           // these two only decide the exit status;
     int write_failed;          // behaviour never depends on them
+    int wide;                  // line ends translated in wide blocks (the bulk path's;
+                               // the same bytes either way)
     unsigned char storage[TEXT_BUFSIZ];
 };
 

@@ -7,6 +7,7 @@
 // learns that it may stop.
 #include <cstring>
 
+#include "textio/line_ends_choice.h"
 #include "textio/text_stream.h"
 
 // Hands every byte to the system, continuing after a partial write; only a
@@ -59,8 +60,16 @@ static int write_block(text_stream *s, const unsigned char *p, std::size_t n)
     const void *lf = std::memchr(p, 0x0A, n);
     if (!lf)
         return write_all(s, p, n);
-    unsigned char out[2 * TEXT_BUFSIZ];
-    return write_all(s, out, expand_line_ends(p, n, (const unsigned char *)lf, out));
+    unsigned char out[2 * TEXT_BUFSIZ + WIDE_MOST];
+    std::size_t i = 0, j = 0;
+    if (s->wide) {
+        i = (std::size_t)((const unsigned char *)lf - p);
+        j = i;
+        std::memcpy(out, p, i);
+        expand_line_ends_in_blocks(p, n, &i, out, &j);
+        lf = std::memchr(p + i, 0x0A, n - i);
+    }
+    return write_all(s, out, j + expand_line_ends(p + i, n - i, (const unsigned char *)lf, out + j));
 }
 
 // In blocks of 4096 bytes given, one system request each.

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "textio/text_stream.h"
 
 fake_world fake;
 
@@ -12,9 +15,37 @@ void reset_fake_world()
     fake = fake_world();
 }
 
+fake_file fake_source(int kind, const std::vector<std::string> &pieces)
+{
+    fake_file f;
+    f.kind = kind == 3 ? SYS_CHAR : kind == 2 ? SYS_PIPE : SYS_DISK;
+    f.can_step_back = kind != 1;
+    for (const std::string &p : pieces) {
+        if (f.kind == SYS_DISK) {
+            f.data += p;
+            if (!p.empty())
+                f.read_limits.push_back(p.size());
+        } else if (f.kind == SYS_PIPE) {
+            if (!p.empty())
+                f.reads.push_back(piece(p));
+        } else {
+            f.reads.push_back(piece(p.substr(0, TEXT_BUFSIZ - 1)));
+        }
+    }
+    return f;
+}
+
 static fake_file *file_of(sys_handle h)
 {
     return reinterpret_cast<fake_file *>(h);
+}
+
+static long logged(char op, const fake_file *f, std::size_t n, long result)
+{
+    fake.events += op;
+    fake.events += f->tag;
+    fake.events += std::to_string(n) + "=" + std::to_string(result) + ";";
+    return result;
 }
 
 void sys_init() {}
@@ -78,7 +109,7 @@ long sys_read(sys_handle h, void *buf, std::size_t n)
 {
     fake_file *f = file_of(h);
     f->requests.push_back(n);
-    return f->kind == SYS_DISK ? read_disk(f, buf, n) : read_stream(f, buf, n);
+    return logged('r', f, n, f->kind == SYS_DISK ? read_disk(f, buf, n) : read_stream(f, buf, n));
 }
 
 long sys_write(sys_handle h, const void *buf, std::size_t n)
@@ -93,16 +124,16 @@ long sys_write(sys_handle h, const void *buf, std::size_t n)
     }
     if (take > 0)
         f->out.append(static_cast<const char *>(buf), (std::size_t)take);
-    return take;
+    return logged('w', f, n, take);
 }
 
 int sys_step_back(sys_handle h)
 {
     fake_file *f = file_of(h);
     if (f->kind != SYS_DISK || !f->can_step_back || f->pos == 0)
-        return -1;
+        return (int)logged('b', f, 1, -1);
     f->pos--;
-    return 0;
+    return (int)logged('b', f, 1, 0);
 }
 
 void sys_close(sys_handle h)

@@ -22,6 +22,7 @@ inline fake_read read_failure() { return {"", SYS_FAILED}; }
 
 struct fake_file {
     sys_kind kind = SYS_DISK;
+    char tag = '?';  // names the file in fake.events
 
     // A disk file: its bytes and position; read_limits caps the next reads.
     std::string data;
@@ -50,8 +51,19 @@ struct fake_world {
     fake_file *std_files[3] = {nullptr, nullptr, nullptr};
     std::map<std::string, fake_file *> names;
     std::vector<const fake_file *> write_order;  // the file of each write, across files
+    // Every request in order, across files: "r", "w" or "b" (step back),
+    // the file's tag, the size asked for and the result, as "ri4096=4096;".
+    std::string events;
 };
 
 extern fake_world fake;
 
 void reset_fake_world();
+
+// A source made of pieces, as the stream fuzz targets script it. kind: 0 a
+// disk file, 1 a disk file that cannot step back, 2 a pipe, 3 a console.
+// A disk file holds all the pieces, and their sizes cap its successive
+// reads; a pipe hands over one piece per read (a long one over several); a
+// console's pieces are its reads, lines of at most 4095 bytes, an empty one
+// the end.
+fake_file fake_source(int kind, const std::vector<std::string> &pieces);

@@ -1,0 +1,34 @@
+// The bulk path's line-end translations: the start of a refill or a
+// write-out done WIDE bytes at a time. Each stops short of the end, where
+// its block would reach past the bytes it may look at, and leaves the rest
+// to the plain translation in text_read.cpp or text_write.cpp, which
+// carries on from where it stopped.
+//
+// Compiled once for each instruction set of wide_bytes.h that the build
+// has; line_ends_choice.h picks the build for this processor.
+#pragma once
+
+#include <cstddef>
+
+#include "textio/wide_bytes.h"
+
+namespace wide_avx2 {
+void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);
+void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,
+                           unsigned char *out, std::size_t *j);
+}
+
+namespace WIDE_SET {
+
+// Reading, CR LF as LF: over b[*i..n), raw bytes with no 0x1A among them,
+// the translated bytes going to b[*j..] (in place: *j <= *i). A CR is
+// decided here only when the byte after it is in b too, so a CR at the very
+// end is left to the plain loop. Advances *i and *j.
+void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);
+
+// Writing, LF as CR LF: from p[*i..n) to out[*j..], where out has room for
+// twice n bytes and WIDE more. Advances *i and *j.
+void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,
+                           unsigned char *out, std::size_t *j);
+
+}  // namespace WIDE_SET
