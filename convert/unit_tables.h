@@ -60,7 +60,8 @@ inline constexpr unit_tables unit_table = make_unit_tables();
 
 // The two JIS bytes for lead byte a and the byte b after it, as
 // sjis_pair_to_jis gives them once an invalid b is replaced by 0x40.
-inline void pair_unit_bytes(unsigned char a, unsigned char b, unsigned char *out)
+// Static for the reason designation.h gives.
+static inline void pair_unit_bytes(unsigned char a, unsigned char b, unsigned char *out)
 {
     out[0] = (unsigned char)(unit_table.lead_row[a] + unit_table.trail_row[b]);
     out[1] = unit_table.trail_cell[b];
