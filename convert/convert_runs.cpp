@@ -16,6 +16,18 @@ inline wide lead_lanes(wide v)
     return wide_in_range(wide_xor(v, wide_splat(0x20)), 0xA1, 0xCA);
 }
 
+// NUL as a space on every lane: all that the table `single` does to ASCII.
+inline wide nul_as_space(wide v)
+{
+    return wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
+}
+
+// The table `single` on every lane that is not a lead byte.
+inline wide single_bytes(wide v)
+{
+    return wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), nul_as_space(v));
+}
+
 // Single-byte units in the ASCII state (the table `single`): up to WIDE
 // bytes of p, stopping before the first lead byte, each written as itself,
 // NUL as a space and half-width katakana as "?". Stores WIDE bytes at out;
@@ -31,21 +43,13 @@ inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
         return n;
     }
     wide v = wide_load(p);
-    wide t = wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
     if (wide_bits(v) == 0) {
-        wide_store(out, t);
+        wide_store(out, nul_as_space(v));
         return WIDE;
     }
-    wide_store(out, wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t));
+    wide_store(out, single_bytes(v));
     std::uint32_t lead = wide_bits(lead_lanes(v));
     return lead ? wide_first(lead) : (unsigned)WIDE;
-}
-
-// The table `single` on every lane that is not a lead byte.
-inline wide single_bytes(wide v)
-{
-    wide t = wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
-    return wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), t);
 }
 
 // sjis_pair_to_jis on every pair of a block, lead bytes in the even lanes,

@@ -116,7 +116,6 @@ long sys_write(sys_handle h, const void *buf, std::size_t n)
 {
     fake_file *f = file_of(h);
     f->writes.emplace_back(static_cast<const char *>(buf), n);
-    fake.write_order.push_back(f);
     long take = (long)n;
     if (!f->write_results.empty()) {
         take = std::min(take, f->write_results.front());

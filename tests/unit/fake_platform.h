@@ -50,7 +50,6 @@ struct fake_file {
 struct fake_world {
     fake_file *std_files[3] = {nullptr, nullptr, nullptr};
     std::map<std::string, fake_file *> names;
-    std::vector<const fake_file *> write_order;  // the file of each write, across files
     // Every request in order, across files: "r", "w" or "b" (step back),
     // the file's tag, the size asked for and the result, as "ri4096=4096;".
     std::string events;

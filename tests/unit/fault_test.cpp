@@ -205,11 +205,23 @@ const fault_case fault_cases[] = {
 int run(handles &h)
 {
     reset_fake_world();
+    h.out.tag = 'o';
+    h.err.tag = 'e';
     fake_file *std_files[3] = {&h.in, &h.out, h.err_to_out ? &h.out : &h.err};
     for (int i = 0; i < 3; i++)
         fake.std_files[i] = i == h.missing ? nullptr : std_files[i];
     fake.names["file"] = &h.file;
     return run_program(h.args);
+}
+
+// Which stream each system write went to, in order, from the request log.
+std::string write_order()
+{
+    std::string order;
+    for (std::size_t at = 0, next; (next = fake.events.find(';', at)) != std::string::npos; at = next + 1)
+        if (fake.events[at] == 'w')
+            order += std::string(order.empty() ? "" : " ") + (fake.events[at + 1] == 'o' ? "out" : "err");
+    return order;
 }
 
 void PrintTo(const fault_case &c, std::ostream *os)
@@ -232,10 +244,7 @@ TEST_P(Faults, Outcome)
     bool from_file = h.args == std::vector<std::string>{"file"};
     EXPECT_EQ(unread(from_file ? h.file : h.in), c.unread);
     if (c.order) {
-        std::string order;
-        for (const fake_file *f : fake.write_order)
-            order += std::string(order.empty() ? "" : " ") + (f == &h.out ? "out" : "err");
-        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(write_order(), c.order);
     }
 }
 
