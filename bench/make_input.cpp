@@ -8,14 +8,18 @@
 //           punctuation, CR LF ends, an ASCII number now and then
 //   mixed   notes and mail: short CR LF lines where Japanese phrases, ASCII
 //           words, numbers and full-width punctuation alternate
+//   dict    a Japanese-English dictionary: short LF lines of a headword in
+//           kanji (or katakana), its reading in hiragana between ASCII
+//           brackets and an English gloss between slashes, changing script
+//           every few bytes
 //   soup    not text: bytes biased towards line ends, lead, trail and kana
 //           bytes, NUL and broken pairs, with no 0x1A; only its converted
 //           checksum is looked at, as a check on the stream edges
 //
 // Every double-byte character comes from the parts of JIS X 0208 that all
-// the usual converters map the same way, and in the three texts no byte is a backslash, a
-// tilde, a half-width katakana, NUL or 0x1A, so that the peers in the
-// benchmark accept the whole input and agree with each other. The text is
+// the usual converters map the same way, and in the four texts no byte is a
+// backslash, a tilde, a half-width katakana, NUL or 0x1A, so that the peers
+// in the benchmark accept the whole input and agree with each other. The text is
 // cut after the last whole line that fits, so a file never ends inside a
 // character. The same arguments always give the same bytes.
 #include <cstdint>
@@ -186,6 +190,45 @@ void mixed_line(rng *r, std::string *line)
     *line += "\r\n";
 }
 
+// One entry in the shape of EDICT: "漢字 [かんじ] /(n) kanji/Chinese characters/".
+// Loan words in katakana have no reading.
+void dictionary_line(rng *r, std::string *line)
+{
+    static const char *const parts[] = {"(n) ", "(n) ", "(v5r,vt) ", "(adj-i) ", "(adj-na) ",
+                                        "(adv) ", "(vs) ", ""};
+    static const char *const words[] = {
+        "to", "be", "the", "a", "of", "person", "thing", "place", "time", "water", "light",
+        "write", "read", "open", "close", "large", "small", "road", "mountain", "river",
+        "heart", "book", "study", "language", "number", "work", "change", "return", "power",
+        "form", "sound", "colour", "door", "state", "high", "low", "early", "quiet",
+    };
+    if (chance(r, 12)) {
+        for (unsigned k = 0, n = 2 + below(r, 5); k < n; k++)
+            put_katakana(r, line);
+    } else {
+        for (unsigned k = 0, n = 1 + below(r, 3); k < n; k++)
+            put_kanji(r, line);
+        if (chance(r, 30))
+            for (unsigned k = 0, n = 1 + below(r, 2); k < n; k++)
+                put_hiragana(r, line);
+        *line += " [";
+        for (unsigned k = 0, n = 2 + below(r, 6); k < n; k++)
+            put_hiragana(r, line);
+        *line += "]";
+    }
+    *line += " /";
+    *line += parts[below(r, sizeof parts / sizeof *parts)];
+    for (unsigned g = 0, glosses = 1 + below(r, 3); g < glosses; g++) {
+        for (unsigned k = 0, n = 1 + below(r, 3); k < n; k++) {
+            if (k > 0)
+                *line += ' ';
+            *line += words[below(r, sizeof words / sizeof *words)];
+        }
+        *line += '/';
+    }
+    *line += "\n";
+}
+
 const char *code_name(rng *r)
 {
     static const char *const names[] = {
@@ -308,6 +351,8 @@ int write_text(const char *kind, unsigned long size, std::uint64_t seed)
             prose_line(&r, &line);
         else if (std::strcmp(kind, "mixed") == 0)
             mixed_line(&r, &line);
+        else if (std::strcmp(kind, "dict") == 0)
+            dictionary_line(&r, &line);
         else if (std::strcmp(kind, "soup") == 0)
             soup_line(&r, &line);
         else
@@ -325,7 +370,7 @@ int write_text(const char *kind, unsigned long size, std::uint64_t seed)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_input ascii|kanji|mixed|soup SIZE SEED > file\n");
+        std::fprintf(stderr, "usage: make_input ascii|kanji|mixed|dict|soup SIZE SEED > file\n");
         return 2;
     }
     unsigned long size = std::strtoul(argv[2], nullptr, 10);

@@ -59,10 +59,11 @@ input_list=(
   "ascii ascii $size"
   "kanji kanji $size"
   "mixed mixed $size"
+  "dict dict $size"
   "mixed-1mb mixed 1000000"
   "soup soup 10000000"
 )
-texts=(ascii kanji mixed)
+texts=(ascii kanji mixed dict)
 for entry in "${input_list[@]}"; do
   read -r name kind bytes <<<"$entry"
   file="$inputs/$name-$bytes-$seed.sjis"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Instructions per input byte, counted by callgrind, for the three texts of
+# Instructions per input byte, counted by callgrind, for the four texts of
 # the benchmark at 10 MB (the first 10 MB of the benchmark's inputs). The
 # counts repeat exactly from run to run, unlike timings, which is why the
 # optimisations were judged by them; docs/performance.md has the figures.
@@ -28,7 +28,7 @@ mkdir -p "$out"
 
 echo "| input | instructions | per input byte | sha256 of the output |"
 echo "|---|---:|---:|---|"
-for kind in ascii kanji mixed; do
+for kind in ascii kanji mixed dict; do
   file="$out/$kind-$size-$seed.sjis"
   [ -f "$file" ] || "$build/make_input" "$kind" "$size" "$seed" >"$file"
   valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$kind" \
