@@ -47,8 +47,13 @@ typedef void convert_runs_function(run_position *, const unsigned char *, unsign
 // processor has.
 inline convert_runs_function *chosen_convert_runs()
 {
-    if constexpr (WIDE_AVX2_BUILT) {
-        if (wide_avx2_usable())
+    int set = wide_set_chosen();
+    if constexpr (WIDE_WIDEST_BUILT >= WIDE_AVX512) {
+        if (set == WIDE_AVX512)
+            return wide_avx512::convert_runs;
+    }
+    if constexpr (WIDE_WIDEST_BUILT >= WIDE_AVX2) {
+        if (set == WIDE_AVX2)
             return wide_avx2::convert_runs;
     }
     return WIDE_SET::convert_runs;

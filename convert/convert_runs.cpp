@@ -3,30 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/block_step.h"
 #include "convert/designation.h"
+#include "convert/unit_lanes.h"
 #include "convert/unit_tables.h"
 #include "textio/wide_bytes.h"
 
 namespace {
-
-// The lead-byte test of byte_class.h on every lane. With bit 5 flipped the
-// two ranges 0x81-0x9F and 0xE0-0xEA become one, 0xA1-0xCA.
-inline wide lead_lanes(wide v)
-{
-    return wide_in_range(wide_xor(v, wide_splat(0x20)), 0xA1, 0xCA);
-}
-
-// NUL as a space on every lane: all that the table `single` does to ASCII.
-inline wide nul_as_space(wide v)
-{
-    return wide_or(v, wide_and(wide_eq(v, 0x00), wide_splat(0x20)));
-}
-
-// The table `single` on every lane that is not a lead byte.
-inline wide single_bytes(wide v)
-{
-    return wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), nul_as_space(v));
-}
 
 // Single-byte units in the ASCII state (the table `single`): up to WIDE
 // bytes of p, stopping before the first lead byte, each written as itself,
@@ -43,33 +26,13 @@ inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
         return n;
     }
     wide v = wide_load(p);
-    if (wide_bits(v) == 0) {
+    if (wide_high_bits(v) == 0) {
         wide_store(out, nul_as_space(v));
         return WIDE;
     }
     wide_store(out, single_bytes(v));
-    std::uint32_t lead = wide_bits(lead_lanes(v));
+    wide_bitmask lead = wide_bits(lead_lanes(v));
     return lead ? wide_first(lead) : (unsigned)WIDE;
-}
-
-// sjis_pair_to_jis on every pair of a block, lead bytes in the even lanes,
-// with a trail byte that fails the trail test taken as 0x40.
-inline wide map_pairs(wide v)
-{
-    wide b = wide_pair_down(v);
-    wide valid = wide_and_not(wide_in_range(b, 0x40, 0xFC), wide_eq(b, 0x7F));
-    b = wide_select(valid, b, wide_splat(0x40));
-    wide second_row = wide_in_range(b, 0x9F, 0xFC);
-    // j2: b - 0x1F, one less past 0x7F, and b - 0x7E in the second row.
-    wide j2 = wide_add(wide_sub(b, wide_splat(0x1F)), wide_high(b));
-    j2 = wide_sub(j2, wide_and(second_row, wide_splat(0x5E)));
-    // j1: 2a + 0x1F, one more in the second row, 0x80 less from lead 0xE0.
-    // Of the lead bytes only 0xE0-0xEA have bit 6, which 2a moves to bit 7:
-    // clearing that bit of 2a takes the 0x80 off.
-    wide j1 = wide_and(wide_add(v, v), wide_splat(0x7F));
-    j1 = wide_sub(wide_add(j1, wide_splat(0x1F)), second_row);
-    wide even = wide_pair_down(wide_splat(0xFF));
-    return wide_or(wide_and(j1, even), wide_pair_up(j2));
 }
 
 // Pair units in the kanji state: up to WIDE / 2 pairs of p, stopping at the
@@ -87,44 +50,8 @@ inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
     }
     wide v = wide_load(p);
     wide_store(out, map_pairs(v));
-    std::uint32_t first_not_lead = ~wide_bits(lead_lanes(v)) & 0x55555555u & WIDE_LANES;
+    wide_bitmask first_not_lead = ~wide_bits(lead_lanes(v)) & WIDE_EVEN & WIDE_LANES;
     return first_not_lead ? wide_first(first_not_lead) / 2 : (unsigned)WIDE / 2;
-}
-
-// Text that mixes the two scripts changes between them every few bytes, too
-// often for a loop per run. Where one block from p (in the ASCII state)
-// holds an ASCII run, the pairs after it and the single byte after those,
-// the two runs and both designations go in one step: the ASCII run from
-// the block, the pairs from a second load at their own start, the single
-// byte left for the next step. These are the units that the runs' own loops
-// would write. Returns false, having moved nothing, where the runs reach
-// past the block. The second load may reach a block past the first: the
-// caller makes sure of 2 * WIDE input bytes, and of room for 2 * WIDE + 8.
-// (Only the AVX2 build has blocks wide enough for this to pay.)
-[[maybe_unused]] inline bool short_runs(const unsigned char **pp, unsigned char **op)
-{
-    const unsigned char *p = *pp;
-    unsigned char *o = *op;
-    wide v = wide_load(p);
-    std::uint32_t lead = wide_bits(lead_lanes(v));
-    if (lead == 0)
-        return false;
-    unsigned ascii = wide_first(lead);
-    std::uint32_t not_lead_even = ~(lead >> ascii) & 0x55555555u;
-    if (not_lead_even == 0)
-        return false;
-    unsigned pairs = wide_first(not_lead_even);  // bytes, twice the pairs
-    if (ascii + pairs >= WIDE)
-        return false;
-    wide_store(o, single_bytes(v));
-    o += ascii;
-    put_kanji_shift(o);
-    wide_store(o + 3, map_pairs(wide_load(p + ascii)));
-    o += 3 + pairs;
-    put_ascii_shift(o);
-    *pp = p + ascii + pairs;
-    *op = o + 3;
-    return true;
 }
 
 // Whether the input holds `in` bytes from p and the output has room for
@@ -136,30 +63,26 @@ inline bool fits(const unsigned char *p, std::size_t in, const unsigned char *in
            (std::uintptr_t)o + out <= (std::uintptr_t)out_end;
 }
 
-}  // namespace
-
-namespace WIDE_SET {
-
-// A unit in the ASCII state takes one byte and reads one more after it: it
-// needs three bytes from its start; a pair in the kanji state needs four.
-// A block takes at most WIDE bytes and writes at most WIDE, and leaves the
-// next window, two bytes, before the end. Near the ends, where a block would
-// reach too far, units go one at a time up to the last one allowed.
+// The runs' own loops, for the sets that cannot put bytes into a block:
+// in the ASCII state a block of single bytes up to the first lead byte, in
+// the kanji state a block of pairs up to the first single byte, then the
+// designation. A unit in the ASCII state takes one byte and reads one more
+// after it: it needs three bytes from its start; a pair in the kanji state
+// needs four. A block takes at most WIDE bytes and writes at most WIDE, and
+// leaves the next window, two bytes, before the end. Near the ends, where a
+// block would reach too far, units go one at a time up to the last one
+// allowed.
 //
 // A designation is written only where the whole unit that it opens may be:
 // the first pair or single byte after it, which the run's loop then writes
 // (a block, or one unit at a time where a block would reach too far).
-void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end)
+inline void convert_by_runs(const unsigned char **pp, unsigned char **op, int *kanji_mode,
+                            const unsigned char *in_end, unsigned char *out_end)
 {
-    const unsigned char *p = r->in;
-    unsigned char *o = r->out;
-    int kanji_mode = r->kanji_mode;
+    const unsigned char *p = *pp;
+    unsigned char *o = *op;
     for (;;) {
-        if (!kanji_mode) {
-            if constexpr (WIDE_VECTORS && WIDE >= 32) {
-                while (fits(p, 2 * WIDE, in_end, o, 2 * WIDE + 8, out_end) && short_runs(&p, &o)) {
-                }
-            }
+        if (!*kanji_mode) {
             unsigned n = WIDE;
             while (n == WIDE && fits(p, WIDE + 2, in_end, o, WIDE, out_end)) {
                 n = ascii_block(p, o);
@@ -176,7 +99,7 @@ void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *o
                 break;
             put_kanji_shift(o);
             o += 3;
-            kanji_mode = 1;
+            *kanji_mode = 1;
         } else {
             unsigned n = WIDE / 2;
             while (n == WIDE / 2 && fits(p, WIDE + 2, in_end, o, WIDE, out_end)) {
@@ -197,8 +120,28 @@ void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *o
                 break;
             put_ascii_shift(o);
             o += 3;
-            kanji_mode = 0;
+            *kanji_mode = 0;
         }
+    }
+    *pp = p;
+    *op = o;
+}
+
+}  // namespace
+
+namespace WIDE_SET {
+
+// Whole blocks where the set can put the designations into them
+// (block_step.h), else the runs' own loops.
+void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end)
+{
+    const unsigned char *p = r->in;
+    unsigned char *o = r->out;
+    int kanji_mode = r->kanji_mode;
+    if constexpr (WIDE_SHUFFLES || WIDE_COMPRESSES) {
+        convert_blocks(&p, &o, &kanji_mode, in_end, out_end);
+    } else {
+        convert_by_runs(&p, &o, &kanji_mode, in_end, out_end);
     }
     r->in = p;
     r->out = o;

@@ -29,6 +29,9 @@ struct run_position {
 // Converts units from r->in while they may (see above): in_end is the end of
 // the input buffer, out_end of the output buffer's room. The unit at r->in
 // must have its window before in_end.
+namespace wide_avx512 {
+void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end);
+}
 namespace wide_avx2 {
 void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end);
 }

@@ -18,11 +18,16 @@
 //   size byte s         s bytes below 0xF0, else 4096 + s - 0xF8 (4088-4103)
 // A disk file's pieces cap its successive reads; a pipe hands over one piece
 // per read; a console's pieces are its reads (an empty one finds the end).
+//
+// The bulk path runs in each instruction set that this processor runs, or,
+// with CONVERT_PATHS_SET=plain, sse2, avx2 or avx512 in the environment, in
+// that one alone (so that a whole fuzzing run goes to one set).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "convert/convert_text.h"
@@ -125,6 +130,23 @@ outcome run(const script &s, void (*convert)(text_stream *, text_stream *))
     return o;
 }
 
+// The instruction sets to run: -1 for each that this processor runs.
+int forced_set()
+{
+    static const char *const names[] = {"plain", "sse2", "avx2", "avx512"};
+    const char *name = std::getenv("CONVERT_PATHS_SET");
+    if (!name)
+        return -1;
+    for (int set = 0; set < 4; set++) {
+        if (std::strcmp(name, names[set]) != 0)
+            continue;
+        if (set < WIDE_BASELINE || set > WIDE_WIDEST_BUILT || !wide_set_runs(set))
+            fail("CONVERT_PATHS_SET names a set that this build or processor does not run");
+        return set;
+    }
+    fail("CONVERT_PATHS_SET is not plain, sse2, avx2 or avx512");
+}
+
 std::string raw_text(const script &s)
 {
     std::string all;
@@ -141,10 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     script s = parse(data, size);
     outcome units = run(s, convert_stream_units);
-    // The bulk path in each instruction set that this processor runs.
+    static const int forced = forced_set();
     outcome program;
-    for (bool declined : {true, false}) {
-        wide_avx2_declined = declined;
+    for (int set = WIDE_BASELINE; set <= WIDE_WIDEST_BUILT; set++) {
+        if (forced >= 0 ? set != forced : !wide_set_runs(set))
+            continue;
+        wide_set_allowed = set;
         program = run(s, convert_stream);
         if (program.out != units.out)
             fail("the output differs from the unit path's");

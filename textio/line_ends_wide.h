@@ -12,6 +12,11 @@
 
 #include "textio/wide_bytes.h"
 
+namespace wide_avx512 {
+void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);
+void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,
+                           unsigned char *out, std::size_t *j);
+}
 namespace wide_avx2 {
 void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);
 void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,

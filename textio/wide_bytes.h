@@ -1,10 +1,13 @@
 // Blocks of WIDE bytes handled as one value: the few operations that the
-// bulk path's loops need, and the only place that names a processor's
-// instructions. Each file that includes it gets the instruction set it is
-// compiled for:
+// bulk path's loops need, and with wide_avx512.h beside it the only place
+// that names a processor's instructions. Each file that includes it gets
+// the instruction set it is compiled for:
 //
-//   AVX2      32 bytes; on x86-64 Linux, the bulk path's files are compiled
-//             a second time for it, and taken when the processor has it
+//   AVX-512   64 bytes, with VBMI2's byte compression and masked loads and
+//             stores (wide_avx512.h); on x86-64 Linux, the bulk path's files
+//             are compiled once more for it, and taken when the processor
+//             has it
+//   AVX2      32 bytes, likewise compiled once more and taken at run time
 //   SSE2      16 bytes; every x86-64 processor has it
 //   neither   a plain array of 16 bytes, on which the loops give the same
 //             results; WIDE_VECTORS tells the converter to take its
@@ -14,13 +17,19 @@
 // names mean other instructions in another file; the functions built on
 // them that other files call live in the namespace WIDE_SET names.
 //
-// A mask is a block whose lanes are all ones (true) or all zeros.
+// A mask (wide_mask) says yes or no for each lane: a block whose lanes are
+// all ones or all zeros, or with AVX-512 a mask register, one bit a lane.
+// wide_bits gives it as an integer (wide_bitmask), lane k in bit k.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__AVX2__)
+#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
+    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+#include <immintrin.h>
+#define WIDE_SET wide_avx512
+#elif defined(__AVX2__)
 #include <immintrin.h>
 #define WIDE_SET wide_avx2
 #elif defined(__SSE2__)
@@ -30,25 +39,70 @@
 #define WIDE_SET wide_plain
 #endif
 
-// Whether an AVX2 build of the bulk path's files is linked in (the build
-// compiles it on the same condition), and whether it is to be used: the
-// processor has AVX2 and the tests have not asked for the baseline set.
-inline bool wide_avx2_declined = false;
-#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
-constexpr bool WIDE_AVX2_BUILT = true;
-// Asked each time rather than kept in a static: the guard of a static
-// would bring in the C++ runtime library, its memory and an allocation.
-inline bool wide_avx2_usable()
-{
-    return __builtin_cpu_supports("avx2") && !wide_avx2_declined;
-}
+// The instruction sets, narrowest first. Every build has its baseline set;
+// on x86-64 Linux with GCC or Clang it also holds the bulk path's files
+// built for AVX2 and for AVX-512 (the build compiles them on the same
+// condition), and the widest set that the processor has is taken.
+enum wide_set_id { WIDE_PLAIN, WIDE_SSE2, WIDE_AVX2, WIDE_AVX512 };
+
+#if defined(__SSE2__)
+constexpr int WIDE_BASELINE = WIDE_SSE2;
 #else
-constexpr bool WIDE_AVX2_BUILT = false;
-inline bool wide_avx2_usable() { return false; }
+constexpr int WIDE_BASELINE = WIDE_PLAIN;
 #endif
 
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
+constexpr int WIDE_WIDEST_BUILT = WIDE_AVX512;
+// Whether this processor (and its system, which must save the wider
+// registers) runs the set: each set's build also uses the bit instructions
+// that came with it (popcnt, BMI1 and BMI2). Asked each time rather than
+// kept in a static: the guard of a static would bring in the C++ runtime
+// library, its memory and an allocation.
+inline bool wide_set_runs(int set)
+{
+    if (set == WIDE_AVX512)
+        return __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    if (set == WIDE_AVX2)
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    return set <= WIDE_BASELINE;
+}
+#else
+constexpr int WIDE_WIDEST_BUILT = WIDE_BASELINE;
+inline bool wide_set_runs(int set) { return set <= WIDE_BASELINE; }
+#endif
+
+// The widest set that the program may take: any, unless a test asks for a
+// narrower one so as to run each set that this processor has.
+inline int wide_set_allowed = WIDE_AVX512;
+
+// The set that this processor runs: the widest that is built, allowed and
+// supported.
+inline int wide_set_chosen()
+{
+    for (int set = WIDE_WIDEST_BUILT; set > WIDE_BASELINE; set--)
+        if (set <= wide_set_allowed && wide_set_runs(set))
+            return set;
+    return WIDE_BASELINE;
+}
+
 // The widest block of any set, for room that every set's stores need.
-enum { WIDE_MOST = 32 };
+enum { WIDE_MOST = 64 };
+
+namespace {
+
+#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
+    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+enum { WIDE = 64 };
+#elif defined(__AVX2__)
+enum { WIDE = 32 };
+#else
+enum { WIDE = 16 };
+#endif
+
+}  // namespace
 
 // Every block of one repeated byte, read from memory where it is used. A
 // compiler that knows the values builds each block afresh in registers
@@ -59,14 +113,14 @@ enum { WIDE_MOST = 32 };
 namespace WIDE_SET {
 
 struct splat_table {
-    alignas(32) unsigned char b[256][WIDE_MOST];
+    alignas(WIDE) unsigned char b[256][WIDE];
 };
 
 constexpr splat_table make_splats()
 {
     splat_table t = {};
     for (int c = 0; c < 256; c++)
-        for (int k = 0; k < WIDE_MOST; k++)
+        for (int k = 0; k < WIDE; k++)
             t.b[c][k] = (unsigned char)c;
     return t;
 }
@@ -75,11 +129,20 @@ inline splat_table splats = make_splats();
 
 }  // namespace WIDE_SET
 
+#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
+    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+
+#include "textio/wide_avx512.h"
+
+#else
+
 namespace {
+
+// Masks are blocks here, and each mask operation is the block operation.
+typedef std::uint32_t wide_bitmask;
 
 #if defined(__AVX2__)
 
-enum { WIDE = 32 };
 constexpr bool WIDE_VECTORS = true;
 
 struct wide {
@@ -104,7 +167,8 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
 }
 inline wide wide_high(wide a) { return {_mm256_cmpgt_epi8(_mm256_setzero_si256(), a.v)}; }
 inline wide wide_select(wide mask, wide a, wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
-inline std::uint32_t wide_bits(wide a) { return (std::uint32_t)_mm256_movemask_epi8(a.v); }
+inline wide_bitmask wide_bits(wide a) { return (wide_bitmask)_mm256_movemask_epi8(a.v); }
+inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
 inline wide wide_pair_down(wide a) { return {_mm256_srli_epi16(a.v, 8)}; }
 inline wide wide_pair_up(wide a) { return {_mm256_slli_epi16(a.v, 8)}; }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -116,9 +180,35 @@ inline wide wide_drop_lane(wide a, unsigned k)
     return {_mm256_blendv_epi8(_mm256_alignr_epi8(high, a.v, 1), a.v, before)};
 }
 
+// Lane k is all ones where bit k of m is set: each byte of m is spread over
+// its eight lanes, and each lane keeps its own bit.
+inline wide wide_mask_of(wide_bitmask m)
+{
+    const __m256i byte_of = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
+                                             2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x((long long)0x8040201008040201ull);
+    __m256i b = _mm256_shuffle_epi8(_mm256_set1_epi32((int)m), byte_of);
+    return {_mm256_cmpeq_epi8(_mm256_and_si256(b, bit), bit)};
+}
+
+// Table lookups of 16 bytes (pshufb): lane k of the result is lane idx[k]
+// of each half of src (that half being the 16 bytes the lane's own half
+// looks up), or 0 where idx[k] is 0x80 or above. Only indexes 0-15 and
+// 0x80-0x8F are used, which every set's lookup takes alike.
+constexpr bool WIDE_SHUFFLES = true;
+inline wide wide_shuffle(wide src, wide idx) { return {_mm256_shuffle_epi8(src.v, idx.v)}; }
+
+// Eighth g of a block of bytes and the same eighth of another, as the 16
+// bytes that wide_shuffle looks up (in both halves).
+template <int g>
+inline wide wide_eighths(wide a, wide b)
+{
+    __m256i two = g % 2 ? _mm256_unpackhi_epi64(a.v, b.v) : _mm256_unpacklo_epi64(a.v, b.v);
+    return {_mm256_permute4x64_epi64(two, g < 2 ? 0x44 : 0xEE)};
+}
+
 #elif defined(__SSE2__)
 
-enum { WIDE = 16 };
 constexpr bool WIDE_VECTORS = true;
 
 struct wide {
@@ -154,7 +244,10 @@ inline wide wide_select(wide mask, wide a, wide b)
 }
 
 // Bit k is lane k's top bit.
-inline std::uint32_t wide_bits(wide a) { return (std::uint32_t)_mm_movemask_epi8(a.v); }
+inline wide_bitmask wide_bits(wide a) { return (wide_bitmask)_mm_movemask_epi8(a.v); }
+
+// The lanes of 0x80 and above, as bits.
+inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
 
 // Within each pair of lanes: the second byte moves to the first and the
 // second becomes 0 (down), or the first moves to the second and the first
@@ -172,7 +265,6 @@ inline wide wide_drop_lane(wide a, unsigned k)
 
 #else
 
-enum { WIDE = 16 };
 constexpr bool WIDE_VECTORS = false;
 
 struct wide {
@@ -214,13 +306,14 @@ inline wide wide_select(wide mask, wide a, wide b)
 {
     return wide_each([&](int k) { return mask.b[k] ? a.b[k] : b.b[k]; });
 }
-inline std::uint32_t wide_bits(wide a)
+inline wide_bitmask wide_bits(wide a)
 {
-    std::uint32_t m = 0;
+    wide_bitmask m = 0;
     for (int k = 0; k < WIDE; k++)
-        m |= (std::uint32_t)(a.b[k] >> 7) << k;
+        m |= (wide_bitmask)(a.b[k] >> 7) << k;
     return m;
 }
+inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
 inline wide wide_pair_down(wide a) { return wide_each([&](int k) { return k % 2 ? 0 : a.b[k + 1]; }); }
 inline wide wide_pair_up(wide a) { return wide_each([&](int k) { return k % 2 ? a.b[k - 1] : 0; }); }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -230,10 +323,155 @@ inline wide wide_drop_lane(wide a, unsigned k)
 
 #endif
 
+typedef wide wide_mask;
+
+inline wide_mask wide_mask_and(wide_mask a, wide_mask b) { return wide_and(a, b); }
+inline wide_mask wide_mask_and_not(wide_mask a, wide_mask b) { return wide_and_not(a, b); }
+
+// a where the mask says yes, else 0.
+inline wide wide_keep(wide_mask m, wide a) { return wide_and(m, a); }
+
+// a, one more or one less where the mask says yes (a yes lane is -1).
+inline wide wide_inc_where(wide a, wide_mask m) { return wide_sub(a, m); }
+inline wide wide_dec_where(wide a, wide_mask m) { return wide_add(a, m); }
+
+// The lanes of a block without those whose bits are set in drop, moved
+// down in order; the lanes after them are unspecified.
+inline wide wide_drop_lanes(wide a, wide_bitmask drop)
+{
+    unsigned dropped = 0;
+    while (drop != 0) {
+        a = wide_drop_lane(a, (unsigned)__builtin_ctz(drop) - dropped);
+        dropped++;
+        drop &= drop - 1;
+    }
+    return a;
+}
+
+constexpr bool WIDE_COMPRESSES = false;
+
+}  // namespace
+
+#endif
+
+namespace {
+
 // The lowest set bit's place; m is not 0.
-inline unsigned wide_first(std::uint32_t m) { return (unsigned)__builtin_ctz(m); }
+inline unsigned wide_first(wide_bitmask m)
+{
+    if constexpr (sizeof m > 4)
+        return (unsigned)__builtin_ctzll(m);
+    return (unsigned)__builtin_ctz((std::uint32_t)m);
+}
+
+// How many bits are set.
+inline unsigned wide_count(wide_bitmask m)
+{
+    if constexpr (sizeof m > 4)
+        return (unsigned)__builtin_popcountll(m);
+    return (unsigned)__builtin_popcount((std::uint32_t)m);
+}
 
 // One bit for each lane of a block.
-constexpr std::uint32_t WIDE_LANES = WIDE == 32 ? 0xFFFFFFFFu : (1u << WIDE) - 1;
+constexpr wide_bitmask WIDE_LANES = (wide_bitmask)(~0ull >> (64 - WIDE));
+
+// Every other lane, from the first.
+constexpr wide_bitmask WIDE_EVEN = (wide_bitmask)0x5555555555555555ull;
+
+#if !defined(__AVX512VBMI2__)
+// The lanes that are not 0, as bits.
+inline wide_bitmask wide_nonzero_bits(wide a) { return ~wide_bits(wide_eq(a, 0)) & WIDE_LANES; }
+#endif
+
+// The operations that only some sets have, in plain form for the others:
+// the same results, through arrays. The converter takes a kernel that uses
+// them only in a set that has them (WIDE_SHUFFLES, WIDE_COMPRESSES), so
+// these are there for the compiler, which checks every kernel in every set.
+struct wide_bytes {
+    unsigned char b[WIDE];
+};
+
+inline wide_bytes wide_array(wide a)
+{
+    wide_bytes r;
+    wide_store(r.b, a);
+    return r;
+}
+
+#if !defined(__AVX2__)
+inline wide wide_mask_of(wide_bitmask m)
+{
+    wide_bytes r;
+    for (int k = 0; k < WIDE; k++)
+        r.b[k] = m >> k & 1 ? 0xFF : 0;
+    return wide_load(r.b);
+}
+#endif
+
+#if !defined(__AVX2__) || defined(__AVX512VBMI2__)
+constexpr bool WIDE_SHUFFLES = false;
+
+inline wide wide_shuffle(wide src, wide idx)
+{
+    wide_bytes s = wide_array(src), i = wide_array(idx), r;
+    for (int k = 0; k < WIDE; k++)
+        r.b[k] = i.b[k] & 0x80 ? 0 : s.b[k / 16 * 16 + (i.b[k] & 15)];
+    return wide_load(r.b);
+}
+
+template <int g>
+inline wide wide_eighths(wide a, wide b)
+{
+    wide_bytes x = wide_array(a), y = wide_array(b), r;
+    for (int k = 0; k < WIDE; k++)
+        r.b[k] = k % 16 < 8 ? x.b[8 * g + k % 16] : y.b[8 * g + k % 16 - 8];
+    return wide_load(r.b);
+}
+#endif
+
+#if !defined(__AVX512VBMI2__)
+inline wide wide_compress(wide a, wide_bitmask keep)
+{
+    wide_bytes x = wide_array(a), r = {};
+    int n = 0;
+    for (int k = 0; k < WIDE; k++)
+        if (keep >> k & 1)
+            r.b[n++] = x.b[k];
+    return wide_load(r.b);
+}
+
+inline wide wide_permute2(wide a, wide idx, wide b)
+{
+    wide_bytes x = wide_array(a), i = wide_array(idx), y = wide_array(b), r;
+    for (int k = 0; k < WIDE; k++) {
+        int at = i.b[k] % (2 * WIDE);
+        r.b[k] = at < WIDE ? x.b[at] : y.b[at - WIDE];
+    }
+    return wide_load(r.b);
+}
+
+inline void wide_store_first(unsigned char *p, wide a, unsigned n)
+{
+    wide_bytes x = wide_array(a);
+    for (unsigned k = 0; k < n; k++)
+        p[k] = x.b[k];
+}
+
+inline wide wide_load_first(const unsigned char *p, unsigned n)
+{
+    wide_bytes r = {};
+    for (unsigned k = 0; k < n; k++)
+        r.b[k] = p[k];
+    return wide_load(r.b);
+}
+
+inline std::uint64_t wide_deposit(std::uint64_t bits, std::uint64_t places)
+{
+    std::uint64_t r = 0;
+    for (; places != 0; places &= places - 1, bits >>= 1)
+        r |= (bits & 1) ? places & (0 - places) : 0;
+    return r;
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The bulk path against the unit path where the bulk path changes how it
-// works: at the edges of its blocks (16 and 32 bytes) and of the 4096-byte
+// works: at the edges of its blocks (16, 32 and 64 bytes) and of the 4096-byte
 // buffers on both sides. Each row puts a few bytes at every offset around
 // those edges, after a run of ASCII or of pairs, and runs the program's
 // converter in each instruction set this processor has and the unit path:
@@ -39,6 +39,8 @@ const edge_row edge_rows[] = {
     {"pair_with_nul_trail", bytes("82 00 41")},
     {"kana_and_nul", bytes("B1 00")},
     {"pair_then_cr_lf", bytes("82 A0 0D 0A 82 A2")},
+    {"lead_class_second_bytes", bytes("88 9F 9F 82 82 41")},
+    {"scripts_alternating", bytes("41 82 A0 42 88 9F 0A 82 A2 B1 81 40")},
 };
 
 // Where a row's bytes go: around the edges of the first blocks, and around
@@ -47,7 +49,7 @@ const edge_row edge_rows[] = {
 std::vector<std::size_t> offsets()
 {
     std::vector<std::size_t> at;
-    for (std::size_t k = 0; k <= 40; k++)
+    for (std::size_t k = 0; k <= 72; k++)
         at.push_back(k);
     for (std::size_t k = TEXT_BUFSIZ - 36; k <= TEXT_BUFSIZ + 4; k++)
         at.push_back(k);
@@ -96,14 +98,16 @@ TEST_P(ConvertPaths, SameBytesAndRequestsAtEveryEdge)
             for (sys_kind kind : {SYS_DISK, SYS_PIPE}) {
                 result units = run(convert_stream_units, kind, raw);
                 ASSERT_EQ(to_hex(units.out), to_hex(expected)) << head;
-                for (bool declined : {true, false}) {
-                    wide_avx2_declined = declined;
+                for (int set = WIDE_BASELINE; set <= WIDE_WIDEST_BUILT; set++) {
+                    if (!wide_set_runs(set))
+                        continue;
+                    wide_set_allowed = set;
                     result bulk = run(convert_stream, kind, raw);
-                    wide_avx2_declined = false;
-                    ASSERT_EQ(to_hex(bulk.out), to_hex(units.out))
-                        << "head " << head << " fill " << to_hex(fill) << " kind " << kind;
-                    ASSERT_EQ(bulk.events, units.events)
-                        << "head " << head << " fill " << to_hex(fill) << " kind " << kind;
+                    wide_set_allowed = WIDE_AVX512;
+                    ASSERT_EQ(to_hex(bulk.out), to_hex(units.out)) << "head " << head << " fill "
+                        << to_hex(fill) << " kind " << kind << " set " << set;
+                    ASSERT_EQ(bulk.events, units.events) << "head " << head << " fill "
+                        << to_hex(fill) << " kind " << kind << " set " << set;
                 }
             }
         }
