@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/designation.h"
 #include "convert/unit_lanes.h"
 #include "textio/wide_bytes.h"
 
@@ -207,10 +208,38 @@ inline void insert_by_tables(wide bytes, wide middles, wide_bitmask change, unsi
                      change, o, 0);
 }
 
+// The designations put in where a block changes script once or twice, as
+// where a run of pairs is broken by a line end or a number: the block's
+// bytes are stored in pieces, each from its own start, with a designation
+// before every piece after the first. Stores the output at o with up to
+// WIDE bytes more after it.
+//
+// Example: 82 A0 0A 82 A2 in the kanji state changes at lanes 2 and 3:
+// 24 22, then ESC ( B 0A, then ESC $ B 24 24.
+inline void insert_few(wide bytes, wide_bitmask change, wide_bitmask pair_start, unsigned char *o)
+{
+    wide_store(o, bytes);
+    unsigned at = wide_first(change);
+    if (pair_start >> at & 1)
+        put_kanji_shift(o + at);
+    else
+        put_ascii_shift(o + at);
+    wide_store(o + at + 3, wide_from(bytes, at));
+    change &= change - 1;
+    if (change != 0) {
+        unsigned next = wide_first(change);
+        if (pair_start >> next & 1)
+            put_kanji_shift(o + next + 3);
+        else
+            put_ascii_shift(o + next + 3);
+        wide_store(o + next + 6, wide_from(bytes, next));
+    }
+}
+
 // How far past its output a block's stores may reach where they need not be
-// exact: with compression, the last quarter's block of 64 bytes; with
-// tables, the last eighth's 32 bytes and the eighths that the block does
-// not take.
+// exact: a block's width (its last piece, or with compression its last
+// quarter); with tables, the last eighth's 32 bytes and the eighths that the
+// block does not take.
 constexpr std::size_t WIDE_SLACK = WIDE_COMPRESSES ? WIDE : WIDE + 32;
 
 // The most units that end within the first `take` lanes: one lane fewer
@@ -260,14 +289,20 @@ inline int write_units(wide v, wide next, wide_mask lead_mask, const block_units
     wide_mask second = wide_mask_of(u->trail);
     wide_mask starts_pair = wide_mask_and_not(lead_mask, second);
     wide bytes = block_bytes(v, next, starts_pair, second);
-    wide middles = wide_select(starts_pair, wide_splat(0x24), wide_splat(0x28));
-    if constexpr (WIDE_COMPRESSES) {
+    if (!exact && wide_count(u->change) <= 2) {
+        if (u->change == 0)
+            wide_store(o, bytes);
+        else
+            insert_few(bytes, u->change, u->pair_start, o);
+    } else if constexpr (WIDE_COMPRESSES) {
         if (u->take < WIDE)
             bytes = wide_keep(wide_mask_of(WIDE_LANES >> (WIDE - u->take)), bytes);
+        wide middles = wide_select(starts_pair, wide_splat(0x24), wide_splat(0x28));
         insert_by_compression(bytes, wide_keep(wide_mask_of(u->change), middles), o, exact);
     } else if (u->change == 0) {
         wide_store(o, bytes);
     } else {
+        wide middles = wide_select(starts_pair, wide_splat(0x24), wide_splat(0x28));
         insert_by_tables(bytes, middles, u->change, o);
     }
     return (int)(u->trail >> (u->take - 1) & 1);
@@ -322,62 +357,78 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
     return true;
 }
 
-// Units from *pp to *op, a whole block at a time, each block WIDE bytes on
-// from the last whatever its units, so that no block waits for the one
-// before it to be sorted. A pair that starts in a block's last lane is
-// finished by the next (the carry): its designation and first JIS byte go
-// out with the one block, its second JIS byte with the other. Where the
-// blocks stop, the units go on from the start of that pair, in blocks that
-// keep to the buffers' ends.
+// Units from *pp to *op, a whole block at a time, for as long as they may
+// go. Runs longer than a block (ASCII in the ASCII state, pairs in the kanji
+// state) go in loops of their own, a block of single bytes or of pairs at a
+// time. Elsewhere each block is WIDE bytes on from the last whatever its
+// units, so that no block waits for the one before it to be sorted: a pair
+// that starts in a block's last lane is finished by the next (the carry),
+// its designation and first JIS byte going out with the one block and its
+// second JIS byte with the other. Where the blocks stop, the units go on
+// from the start of that pair, in blocks that keep to the buffers' ends.
 inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *kanji_mode,
                            const unsigned char *in_end, unsigned char *out_end)
 {
     const unsigned char *p = *pp;
     unsigned char *o = *op;
-    int mode = *kanji_mode;   // the shift state before lane 0's unit, without a carry
-    wide_bitmask carry = 0;   // lane 0 is the second byte of a pair begun before
-    std::size_t pending = 0;  // with a carry: that pair's output already stored
-    int pending_mode = 0;     // with a carry: the shift state before that pair
-    const wide_mask even_lanes = wide_mask_of(WIDE_EVEN & WIDE_LANES);
-    const wide_mask odd_lanes = wide_mask_of(~WIDE_EVEN & WIDE_LANES);
-    while ((std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end) {
+    int mode = *kanji_mode;          // the shift state before lane 0's unit, without a carry
+    wide_bitmask carry = 0;          // lane 0 is the second byte of a pair begun before
+    wide_bitmask last_trail = 0;     // with a carry: the block before's second bytes
+    wide_bitmask last_change = 0;    // and changes of script
+    // (The output's end may be null, before its buffer is set up.)
+    auto whole_block_in = [&] { return (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end; };
+    auto whole_block_out = [&] { return (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end; };
+    while (whole_block_in()) {
+        // Runs longer than a block, each tested on its own block and the
+        // state at once (one test of bits that are all 0 where it holds), so
+        // that the branch goes one way for as long as text of one kind lasts.
         wide v = wide_load(p);
-        bool room = (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end;
-        // A block of ASCII in the ASCII state: the common case of source code.
-        if (room && !carry && !mode && wide_high_bits(v) == 0) {
-            wide_store(o, nul_as_space(v));
-            p += WIDE;
-            o += WIDE;
+        wide_bitmask no_room = !whole_block_out();
+        if ((wide_high_bits(v) | carry | (wide_bitmask)mode | no_room) == 0) {
+            do {
+                wide_store(o, nul_as_space(v));
+                p += WIDE;
+                o += WIDE;
+            } while (whole_block_in() && whole_block_out() && wide_high_bits(v = wide_load(p)) == 0);
             continue;
         }
-        wide next = wide_load(p + 1);
         wide_mask lead_mask = lead_lanes(v);
         wide_bitmask lead = wide_bits(lead_mask);
-        // A block of pairs in the kanji state, the common case of prose.
-        wide_bitmask starts = (carry ? ~WIDE_EVEN : WIDE_EVEN) & WIDE_LANES;
-        if (room && (mode || carry) && (lead & starts) == starts) {
-            wide_store(o, wide_select(carry ? even_lanes : odd_lanes, trail_cells(v), lead_rows(v, next)));
-            pending = carry;
-            pending_mode = 1;
+        const wide_bitmask even = WIDE_EVEN & WIDE_LANES, odd = ~WIDE_EVEN & WIDE_LANES;
+        // A run of pairs that began with the pair carried in goes back to
+        // that pair's start (its first byte is stored already), from where
+        // the block's even lanes start pairs.
+        wide_bitmask realign = ((lead & odd) ^ odd) | (carry ^ 1) | last_change >> (WIDE - 1) | no_room;
+        if (realign == 0) {
+            p -= 1;
+            o -= 1;
+            carry = 0;
             mode = 1;
-            p += WIDE;
-            o += WIDE;
+            v = wide_load(p);
+        }
+        if (realign == 0 || (((lead & even) ^ even) | carry | (wide_bitmask)(mode ^ 1) | no_room) == 0) {
+            do {
+                wide_store(o, map_pairs(v));
+                p += WIDE;
+                o += WIDE;
+            } while (whole_block_in() && whole_block_out() &&
+                     (wide_bits(lead_lanes(v = wide_load(p))) & even) == even);
             continue;
         }
         block_units u = find_units(lead, carry, mode);
         if ((std::uintptr_t)o + u.out_len + WIDE_SLACK > (std::uintptr_t)out_end)
             break;
-        mode = write_units(v, next, lead_mask, &u, o, false);
+        mode = write_units(v, wide_load(p + 1), lead_mask, &u, o, false);
         carry = u.pair_start >> (WIDE - 1);
-        pending = carry ? 1 + 3 * (std::size_t)(u.change >> (WIDE - 1)) : 0;
-        pending_mode = (int)(u.trail >> (WIDE - 2) & 1);
+        last_trail = u.trail;
+        last_change = u.change;
         p += WIDE;
         o += u.out_len;
     }
     if (carry) {
         p -= 1;
-        o -= pending;
-        mode = pending_mode;
+        o -= 1 + 3 * (std::size_t)(last_change >> (WIDE - 1));
+        mode = (int)(last_trail >> (WIDE - 2) & 1);
     }
     while (convert_edge_block(&p, &o, &mode, in_end, out_end)) {
     }

@@ -76,8 +76,9 @@ inline bool fits(const unsigned char *p, std::size_t in, const unsigned char *in
 // A designation is written only where the whole unit that it opens may be:
 // the first pair or single byte after it, which the run's loop then writes
 // (a block, or one unit at a time where a block would reach too far).
-inline void convert_by_runs(const unsigned char **pp, unsigned char **op, int *kanji_mode,
-                            const unsigned char *in_end, unsigned char *out_end)
+[[maybe_unused]] inline void convert_by_runs(const unsigned char **pp, unsigned char **op,
+                                             int *kanji_mode, const unsigned char *in_end,
+                                             unsigned char *out_end)
 {
     const unsigned char *p = *pp;
     unsigned char *o = *op;

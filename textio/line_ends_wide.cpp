@@ -25,7 +25,7 @@ constexpr cr_spread_tables make_cr_spreads()
 }
 
 // Not const, for the reason that the splat table of wide_bytes.h gives.
-cr_spread_tables cr_spreads = make_cr_spreads();
+[[maybe_unused]] cr_spread_tables cr_spreads = make_cr_spreads();
 
 }  // namespace
 

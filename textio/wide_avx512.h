@@ -66,6 +66,9 @@ inline wide wide_compress(wide a, wide_bitmask keep) { return {_mm512_maskz_comp
 
 inline wide wide_drop_lanes(wide a, wide_bitmask drop) { return wide_compress(a, ~drop); }
 
+// Lanes n.. of a moved down to lanes 0.. (n < 64); the lanes after them 0.
+inline wide wide_from(wide a, unsigned n) { return wide_compress(a, ~0ull << n); }
+
 // Lane k is lane idx[k] of a, or lane idx[k] - 64 of b (idx taken modulo 128).
 inline wide wide_permute2(wide a, wide idx, wide b) { return {_mm512_permutex2var_epi8(a.v, idx.v, b.v)}; }
 

@@ -430,6 +430,16 @@ inline wide wide_eighths(wide a, wide b)
 #endif
 
 #if !defined(__AVX512VBMI2__)
+// Lanes n.. of a moved down to lanes 0.. (n < WIDE); the lanes after them
+// unspecified. Through memory: a block stored twice and loaded n bytes on.
+inline wide wide_from(wide a, unsigned n)
+{
+    unsigned char twice[2 * WIDE];
+    wide_store(twice, a);
+    wide_store(twice + WIDE, a);
+    return wide_load(twice + n);
+}
+
 inline wide wide_compress(wide a, wide_bitmask keep)
 {
     wide_bytes x = wide_array(a), r = {};
