@@ -27,14 +27,56 @@ constexpr cr_spread_tables make_cr_spreads()
 // Not const, for the reason that the splat table of wide_bytes.h gives.
 [[maybe_unused]] cr_spread_tables cr_spreads = make_cr_spreads();
 
+// For each eight bits of CRs to drop, where the eight bytes' kept bytes
+// come from (0-7, then 0x80 for nothing) and how many there are.
+struct pack_rows {
+    alignas(32) unsigned char from[256 + 1][16];  // a row more: AVX2 loads two at once
+    unsigned char count[256];
+};
+
+constexpr pack_rows make_pack_rows()
+{
+    pack_rows t = {};
+    for (int c = 0; c < 256; c++) {
+        int n = 0;
+        for (int k = 0; k < 8; k++)
+            if (!(c >> k & 1))
+                t.from[c][n++] = (unsigned char)k;
+        t.count[c] = (unsigned char)n;
+        while (n < 16)
+            t.from[c][n++] = 0x80;
+    }
+    return t;
+}
+
+constexpr pack_rows pack_table = make_pack_rows();
+
+// Eighth g of a block without the lanes set in drop, stored at o + at (8
+// bytes, the kept ones first); returns the new at. Each store ends within
+// the bytes that the block was loaded from, as the translation in place
+// needs. Example: 41 0D 0A 42 0D 0A 43 44 with drop 0001 0010 keeps lanes
+// 0, 2, 3, 5, 6, 7: 41 0A 42 0A 43 44.
+template <int g>
+inline std::size_t pack_eighth(wide v, wide_bitmask drop, unsigned char *o, std::size_t at)
+{
+    unsigned bits = (unsigned)(drop >> (8 * g)) & 0xFF;
+    wide_store_8(o + at, wide_shuffle(wide_eighths<g>(v, v), wide_load(pack_table.from[bits])));
+    at += pack_table.count[bits];
+    if constexpr (g + 1 < WIDE / 8)
+        return pack_eighth<g + 1>(v, drop, o, at);
+    return at;
+}
+
 }  // namespace
 
 namespace WIDE_SET {
 
 // A block of WIDE bytes with a CR in it is looked at together with the
 // block one byte further on, whose lanes then hold the byte after each CR:
-// every CR before an LF is dropped, and what is left is stored in one piece.
-// The store reaches no further than the bytes already loaded.
+// every CR before an LF is dropped, and what is left is stored in one piece
+// (by compression, or lane by lane), or where the set shuffles, eighth by
+// eighth by table lookups (no branch on where the CRs are). No store reaches
+// past the bytes already loaded.
 void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j)
 {
     if constexpr (!WIDE_VECTORS)
@@ -43,7 +85,10 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
     while (from + WIDE + 1 <= n) {
         wide v = wide_load(b + from);
         wide_bitmask cr = wide_bits(wide_eq(v, 0x0D));
-        if (cr != 0) {
+        if (WIDE_SHUFFLES && cr != 0) {
+            cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
+            to = pack_eighth<0>(v, cr, b, to);
+        } else if (cr != 0) {
             cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
             wide_store(b + to, wide_drop_lanes(v, cr));
             to += WIDE - wide_count(cr);
@@ -59,55 +104,61 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
     *j = to;
 }
 
-// Each LF of a block goes out after a CR. Where the set compresses blocks,
-// each half of a block with an LF in it is spread over a whole block, a CR
-// before every byte, and compression keeps every byte and the CRs before
-// the LFs. Elsewhere the block is stored in pieces, one ending at each LF,
-// with the CR placed between them; a piece is loaded from where it starts,
-// so a block is looked at only while the source holds a block past it.
+// Each LF of a block goes out after a CR, with no branch on where the LFs
+// are, for text whose lines are about a block long would make any such
+// branch a coin toss. Where the set compresses blocks, each half of a block
+// is spread over a whole block, a CR before every byte, and compression
+// keeps every byte and the CRs before the LFs. Elsewhere a block with at
+// most two LFs is stored in three pieces, each loaded from the source where
+// it starts: bytes 0 to the first LF, the CR, the first LF to the second,
+// the CR, the second LF on; where there are fewer LFs, the pieces and CRs
+// not needed are stored past the block's output, where the next block's
+// output goes (a block of the source is kept past this one, so every load
+// stays in the source, and every store within twice its length). A block
+// with more LFs goes in one piece per LF.
+//
+// Example, WIDE = 16: "ab\ncdef\nghijklmn" has LFs at 2 and 7: "ab", CR,
+// "\ncdef", CR, "\nghijklmn", 18 bytes.
 void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i,
                            unsigned char *out, std::size_t *j)
 {
     if constexpr (!WIDE_VECTORS)
         return;
     std::size_t from = *i, to = *j;
-    if constexpr (WIDE_COMPRESSES) {
-        const wide crs = wide_splat(0x0D);
-        while (from + WIDE <= n) {
-            wide v = wide_load(p + from);
-            wide_bitmask lf = wide_bits(wide_eq(v, 0x0A));
-            if (lf == 0) {
-                wide_store(out + to, v);
-                to += WIDE;
-            } else {
-                for (int h = 0; h < 2; h++) {
-                    wide_bitmask half = lf >> (WIDE / 2 * h) & (WIDE_LANES >> (WIDE / 2));
-                    wide_bitmask keep = wide_deposit(half, WIDE_EVEN) | (~WIDE_EVEN & WIDE_LANES);
-                    wide spread = wide_permute2(v, wide_load(cr_spreads.from[h]), crs);
-                    wide_store(out + to, wide_compress(spread, keep));
-                    to += WIDE / 2 + wide_count(half);
-                }
-            }
-            from += WIDE;
-        }
-        *i = from;
-        *j = to;
-        return;
-    }
-    while (from + 2 * WIDE <= n) {
+    while (from + (WIDE_COMPRESSES ? WIDE : 2 * WIDE) <= n) {
         wide v = wide_load(p + from);
         wide_bitmask lf = wide_bits(wide_eq(v, 0x0A));
-        unsigned start = 0;
-        while (lf != 0) {
-            unsigned at = wide_first(lf);
+        unsigned count = wide_count(lf);
+        if constexpr (WIDE_COMPRESSES) {
+            const wide crs = wide_splat(0x0D);
+            for (int h = 0; h < 2; h++) {
+                wide_bitmask half = lf >> (WIDE / 2 * h) & (WIDE_LANES >> (WIDE / 2));
+                wide_bitmask keep = wide_deposit(half, WIDE_EVEN) | (~WIDE_EVEN & WIDE_LANES);
+                wide spread = wide_permute2(v, wide_load(cr_spreads.from[h]), crs);
+                wide_store(out + to, wide_compress(spread, keep));
+                to += WIDE / 2 + wide_count(half);
+            }
+        } else if (count <= 2) {
+            unsigned a = wide_first_or_all(lf), b = wide_first_or_all(lf & (lf - 1));
+            wide_store(out + to, v);
+            out[to + a] = 0x0D;
+            wide_store(out + to + a + 1, wide_load(p + from + a));
+            out[to + b + 1] = 0x0D;
+            wide_store(out + to + b + 2, wide_load(p + from + b));
+            to += WIDE + count;
+        } else {
+            unsigned start = 0;
+            while (lf != 0) {
+                unsigned at = wide_first(lf);
+                wide_store(out + to, wide_load(p + from + start));
+                to += at - start;
+                out[to++] = 0x0D;
+                start = at;
+                lf &= lf - 1;
+            }
             wide_store(out + to, wide_load(p + from + start));
-            to += at - start;
-            out[to++] = 0x0D;
-            start = at;
-            lf &= lf - 1;
+            to += WIDE - start;
         }
-        wide_store(out + to, start ? wide_load(p + from + start) : v);
-        to += WIDE - start;
         from += WIDE;
     }
     *i = from;

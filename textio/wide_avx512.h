@@ -24,6 +24,7 @@ struct wide_mask {
 
 inline wide wide_load(const unsigned char *p) { return {_mm512_loadu_si512((const void *)p)}; }
 inline void wide_store(unsigned char *p, wide a) { _mm512_storeu_si512((void *)p, a.v); }
+inline void wide_store_8(unsigned char *p, wide a) { _mm_storel_epi64((__m128i *)p, _mm512_castsi512_si128(a.v)); }
 inline wide wide_splat(unsigned char c) { return wide_load(WIDE_SET::splats.b[c]); }
 inline wide wide_and(wide a, wide b) { return {_mm512_and_si512(a.v, b.v)}; }
 inline wide wide_or(wide a, wide b) { return {_mm512_or_si512(a.v, b.v)}; }

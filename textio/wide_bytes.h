@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
     defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
@@ -152,6 +153,7 @@ struct wide {
 
 inline wide wide_load(const unsigned char *p) { return {_mm256_loadu_si256((const __m256i *)p)}; }
 inline void wide_store(unsigned char *p, wide a) { _mm256_storeu_si256((__m256i *)p, a.v); }
+inline void wide_store_8(unsigned char *p, wide a) { _mm_storel_epi64((__m128i *)p, _mm256_castsi256_si128(a.v)); }
 inline wide wide_splat(unsigned char c) { return wide_load(WIDE_SET::splats.b[c]); }
 inline wide wide_and(wide a, wide b) { return {_mm256_and_si256(a.v, b.v)}; }
 inline wide wide_or(wide a, wide b) { return {_mm256_or_si256(a.v, b.v)}; }
@@ -218,6 +220,9 @@ struct wide {
 
 inline wide wide_load(const unsigned char *p) { return {_mm_loadu_si128((const __m128i *)p)}; }
 inline void wide_store(unsigned char *p, wide a) { _mm_storeu_si128((__m128i *)p, a.v); }
+
+// The first 8 lanes alone.
+inline void wide_store_8(unsigned char *p, wide a) { _mm_storel_epi64((__m128i *)p, a.v); }
 inline wide wide_splat(unsigned char c) { return wide_load(WIDE_SET::splats.b[c]); }
 inline wide wide_and(wide a, wide b) { return {_mm_and_si128(a.v, b.v)}; }
 inline wide wide_or(wide a, wide b) { return {_mm_or_si128(a.v, b.v)}; }
@@ -284,6 +289,11 @@ inline wide wide_load(const unsigned char *p) { return wide_each([&](int k) { re
 inline void wide_store(unsigned char *p, wide a)
 {
     for (int k = 0; k < WIDE; k++)
+        p[k] = a.b[k];
+}
+inline void wide_store_8(unsigned char *p, wide a)
+{
+    for (int k = 0; k < 8; k++)
         p[k] = a.b[k];
 }
 inline wide wide_splat(unsigned char c) { return wide_each([&](int) { return c; }); }
@@ -362,6 +372,18 @@ inline unsigned wide_first(wide_bitmask m)
     if constexpr (sizeof m > 4)
         return (unsigned)__builtin_ctzll(m);
     return (unsigned)__builtin_ctz((std::uint32_t)m);
+}
+
+// The lowest set bit's place, or WIDE where m is 0.
+inline unsigned wide_first_or_all(wide_bitmask m)
+{
+#if defined(__BMI__)
+    if constexpr (sizeof m > 4)
+        return (unsigned)_tzcnt_u64(m);
+    else if constexpr (WIDE == 32)
+        return (unsigned)_tzcnt_u32(m);
+#endif
+    return m ? wide_first(m) : (unsigned)WIDE;
 }
 
 // How many bits are set.
@@ -470,8 +492,7 @@ inline void wide_store_first(unsigned char *p, wide a, unsigned n)
 inline wide wide_load_first(const unsigned char *p, unsigned n)
 {
     wide_bytes r = {};
-    for (unsigned k = 0; k < n; k++)
-        r.b[k] = p[k];
+    std::memcpy(r.b, p, n);
     return wide_load(r.b);
 }
 
