@@ -378,42 +378,54 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
     // (The output's end may be null, before its buffer is set up.)
     auto whole_block_in = [&] { return (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end; };
     auto whole_block_out = [&] { return (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end; };
+    // Whether the block before ended in a run of half a block or more, so
+    // that this one may go on with it: only then is it tested for a run
+    // longer than a block. Text that changes script every few bytes skips
+    // the tests.
+    bool long_run = true;
     while (whole_block_in()) {
-        // Runs longer than a block, each tested on its own block and the
-        // state at once (one test of bits that are all 0 where it holds), so
-        // that the branch goes one way for as long as text of one kind lasts.
         wide v = wide_load(p);
-        wide_bitmask no_room = !whole_block_out();
-        if ((wide_high_bits(v) | carry | (wide_bitmask)mode | no_room) == 0) {
-            do {
-                wide_store(o, nul_as_space(v));
-                p += WIDE;
-                o += WIDE;
-            } while (whole_block_in() && whole_block_out() && wide_high_bits(v = wide_load(p)) == 0);
-            continue;
-        }
-        wide_mask lead_mask = lead_lanes(v);
-        wide_bitmask lead = wide_bits(lead_mask);
-        const wide_bitmask even = WIDE_EVEN & WIDE_LANES, odd = ~WIDE_EVEN & WIDE_LANES;
-        // A run of pairs that began with the pair carried in goes back to
-        // that pair's start (its first byte is stored already), from where
-        // the block's even lanes start pairs.
-        wide_bitmask realign = ((lead & odd) ^ odd) | (carry ^ 1) | last_change >> (WIDE - 1) | no_room;
-        if (realign == 0) {
-            p -= 1;
-            o -= 1;
-            carry = 0;
-            mode = 1;
-            v = wide_load(p);
-        }
-        if (realign == 0 || (((lead & even) ^ even) | carry | (wide_bitmask)(mode ^ 1) | no_room) == 0) {
-            do {
-                wide_store(o, map_pairs(v));
-                p += WIDE;
-                o += WIDE;
-            } while (whole_block_in() && whole_block_out() &&
-                     (wide_bits(lead_lanes(v = wide_load(p))) & even) == even);
-            continue;
+        wide_mask lead_mask;
+        wide_bitmask lead;
+        if (long_run) {
+            // Each run tested on its own block and the state at once (one
+            // test of bits that are all 0 where it holds), so that the branch
+            // goes one way for as long as text of one kind lasts.
+            wide_bitmask no_room = !whole_block_out();
+            if ((wide_high_bits(v) | carry | (wide_bitmask)mode | no_room) == 0) {
+                do {
+                    wide_store(o, nul_as_space(v));
+                    p += WIDE;
+                    o += WIDE;
+                } while (whole_block_in() && whole_block_out() && wide_high_bits(v = wide_load(p)) == 0);
+                continue;
+            }
+            lead_mask = lead_lanes(v);
+            lead = wide_bits(lead_mask);
+            const wide_bitmask even = WIDE_EVEN & WIDE_LANES, odd = ~WIDE_EVEN & WIDE_LANES;
+            // A run of pairs that began with the pair carried in goes back to
+            // that pair's start (its first byte is stored already), from where
+            // the block's even lanes start pairs.
+            wide_bitmask realign = ((lead & odd) ^ odd) | (carry ^ 1) | last_change >> (WIDE - 1) | no_room;
+            if (realign == 0) {
+                p -= 1;
+                o -= 1;
+                carry = 0;
+                mode = 1;
+                v = wide_load(p);
+            }
+            if (realign == 0 || (((lead & even) ^ even) | carry | (wide_bitmask)(mode ^ 1) | no_room) == 0) {
+                do {
+                    wide_store(o, map_pairs(v));
+                    p += WIDE;
+                    o += WIDE;
+                } while (whole_block_in() && whole_block_out() &&
+                         (wide_bits(lead_lanes(v = wide_load(p))) & even) == even);
+                continue;
+            }
+        } else {
+            lead_mask = lead_lanes(v);
+            lead = wide_bits(lead_mask);
         }
         block_units u = find_units(lead, carry, mode);
         if ((std::uintptr_t)o + u.out_len + WIDE_SLACK > (std::uintptr_t)out_end)
@@ -422,6 +434,7 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
         carry = u.pair_start >> (WIDE - 1);
         last_trail = u.trail;
         last_change = u.change;
+        long_run = u.change >> (WIDE / 2) == 0;
         p += WIDE;
         o += u.out_len;
     }
