@@ -3,6 +3,7 @@
 // convert_runs.cpp alone, so each instruction set's build has its own copy.
 #pragma once
 
+#include "convert/unit_tables.h"
 #include "textio/wide_bytes.h"
 
 namespace {
@@ -20,9 +21,12 @@ inline wide nul_as_space(wide v)
     return wide_or(v, wide_keep(wide_eq(v, 0x00), wide_splat(0x20)));
 }
 
-// The table `single` on every lane that is not a lead byte.
+// The table `single` on every lane that is not a lead byte: looked up where
+// the set looks up tables of 256 bytes, else its rule on the lanes.
 inline wide single_bytes(wide v)
 {
+    if constexpr (WIDE_LOOKS_UP)
+        return wide_lookup(unit_table.single, v);
     return wide_select(wide_in_range(v, 0xA1, 0xDF), wide_splat(0x3F), nul_as_space(v));
 }
 
@@ -35,9 +39,12 @@ inline wide single_bytes(wide v)
 //   any other b   0x21                   as 0x40
 //
 // that is b - 0x1F, one less from 0x80 on, and 0x5E less again from 0x9F
-// on. Example: 0x88 0x9F, b = 0x9F: 0x9F - 0x1F - 1 - 0x5E = 0x21.
+// on. Example: 0x88 0x9F, b = 0x9F: 0x9F - 0x1F - 1 - 0x5E = 0x21. Where the
+// set looks up tables of 256 bytes, the table `trail_cell` gives the same.
 inline wide trail_cells(wide b)
 {
+    if constexpr (WIDE_LOOKS_UP)
+        return wide_lookup(unit_table.trail_cell, b);
     wide_mask even_row = wide_in_range(b, 0x9F, 0xFC);
     wide_mask valid = wide_mask_and_not(wide_in_range(b, 0x40, 0xFC), wide_eq(b, 0x7F));
     b = wide_select(valid, b, wide_splat(0x40));

@@ -12,6 +12,10 @@
 #   BENCH_PEERS=0 BENCH_BASELINE=PROGRAM BENCH_RUNS=21 scripts/bench.sh
 #                               tarnex against the baseline alone, more rounds
 #                               in the same time
+#   BENCH_SETS=1 scripts/bench.sh
+#                               time tarnex in each instruction set that this
+#                               processor runs as well (bench/tarnex_set), as
+#                               the columns "tarnex-sse2" and so on
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
@@ -47,7 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarnex make_input tarnex_set >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
 scratch="$build/out"
@@ -82,6 +86,7 @@ input_file() {  # input_file NAME
 tool_command() {  # tool_command TOOL INPUT
   case $1 in
     tarnex) cmd=("$tarnex" "$2") ;;
+    tarnex-*) cmd=("$build/tarnex_set" "${1#tarnex-}" "$2") ;;
     baseline) cmd=("$BENCH_BASELINE" "$2") ;;
     iconv) cmd=(iconv -f SHIFT_JIS -t ISO-2022-JP "$2") ;;
     uconv) cmd=(uconv -f shift_jis -t iso-2022-jp "$2") ;;
@@ -95,6 +100,14 @@ tools=(tarnex iconv uconv nkf cat dd)
 with_peers=${BENCH_PEERS:-1}
 [ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd)
 peers=(iconv uconv nkf)
+# The instruction sets this processor runs, for BENCH_SETS=1.
+set_tools=()
+if [ "${BENCH_SETS:-0}" != 0 ] && [ "$(uname -m)" = x86_64 ]; then
+  set_tools=(tarnex-sse2)
+  grep -qw avx2 /proc/cpuinfo && set_tools+=(tarnex-avx2)
+  grep -qw avx512_vbmi2 /proc/cpuinfo && set_tools+=(tarnex-avx512)
+  tools+=("${set_tools[@]}")
+fi
 
 report="$build/bench-report.md"
 exec > >(tee "$report")
@@ -140,6 +153,13 @@ for entry in "${input_list[@]}"; do
     status=1
   fi
   echo "| $name | $(stat -c %s "$file") | \`$from_file\` | $piped | $verdict |"
+  for tool in "${set_tools[@]}"; do
+    tool_command "$tool" "$file"
+    if [ "$("${cmd[@]}" | sha256sum | cut -c1-64)" != "$from_file" ]; then
+      echo "| $name | | $tool's output DIFFERS | | |"
+      status=1
+    fi
+  done
 done
 if [ "${BENCH_RECORD:-0}" = 1 ]; then
   {
@@ -151,7 +171,9 @@ fi
 echo
 
 # Timing: one round runs every tool once on every text, rotating the order.
-declare -A times
+# Wall time from the clock; user and system time from the shell's `time`.
+declare -A times user_times sys_times
+TIMEFORMAT='%3U %3S'
 for ((round = 0; round < runs; round++)); do
   for text in "${texts[@]}"; do
     file=$(input_file "$text")
@@ -159,12 +181,16 @@ for ((round = 0; round < runs; round++)); do
       tool=${tools[$(((k + round) % ${#tools[@]}))]}
       tool_command "$tool" "$file"
       start=$EPOCHREALTIME
-      "${cmd[@]}" >"$scratch/$tool.out"
+      { time "${cmd[@]}" >"$scratch/$tool.out" 2>/dev/null; } 2>"$scratch/cpu"
       stop=$EPOCHREALTIME
       times[$text,$tool]+="$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }') "
+      read -r user sys <"$scratch/cpu"
+      user_times[$text,$tool]+="$user "
+      sys_times[$text,$tool]+="$sys "
     done
   done
 done
+rm -f "$scratch/cpu"
 rm -f "$scratch"/*.out
 
 tool_header() {
@@ -235,6 +261,38 @@ if [ -n "${BENCH_BASELINE:-}" ]; then
   done
   echo
 fi
+
+echo "### CPU time (ms, medians of $runs runs): user and system"
+echo
+cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd)
+header="| input |"
+rule="|---|"
+for tool in "${cpu_tools[@]}"; do
+  header+=" $tool user | $tool system |"
+  rule+="---:|---:|"
+done
+if [ -n "${BENCH_BASELINE:-}" ]; then
+  header+=" tarnex user / baseline user |"
+  rule+="---:|"
+fi
+echo "$header"
+echo "$rule"
+for text in "${texts[@]}"; do
+  row="| $text"
+  for tool in "${cpu_tools[@]}"; do
+    # shellcheck disable=SC2086
+    u=$(median ${user_times[$text,$tool]})
+    # shellcheck disable=SC2086
+    sy=$(median ${sys_times[$text,$tool]})
+    row+=" | $(awk -v a="$u" 'BEGIN { printf "%.0f", a * 1000 }') | $(awk -v a="$sy" 'BEGIN { printf "%.0f", a * 1000 }')"
+  done
+  if [ -n "${BENCH_BASELINE:-}" ]; then
+    # shellcheck disable=SC2086
+    row+=" | $(awk -v a="$(median ${user_times[$text,tarnex]})" -v b="$(median ${user_times[$text,baseline]})" 'BEGIN { printf "%.2f", a / b }')"
+  fi
+  echo "$row |"
+done
+echo
 
 echo "### Peak resident memory (KiB, /usr/bin/time -f %M, mixed text)"
 echo

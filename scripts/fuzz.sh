@@ -8,6 +8,11 @@
 # Each starts from the seeds in fuzz/corpus/TARGET/ and keeps what it learns
 # in build-fuzz/corpus/TARGET/; a crashing input goes to
 # build-fuzz/findings/TARGET/. Exits non-zero on the first finding.
+#
+# convert_paths runs the bulk path in each instruction set that the
+# processor has; CONVERT_PATHS_SET=sse2, avx2 or avx512 gives a whole run to
+# one of them (the run fails at once if the processor lacks it):
+#   CONVERT_PATHS_SET=avx512 scripts/fuzz.sh 1800 convert_paths
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
@@ -44,7 +49,7 @@ for t in "${targets[@]}"; do
     "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   cover=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1 || true)
-  echo "fuzz $t (${seconds}s): ${runs:-?} runs, ${cover:-no coverage line}"
+  echo "fuzz $t${CONVERT_PATHS_SET:+ ($CONVERT_PATHS_SET)} (${seconds}s): ${runs:-?} runs, ${cover:-no coverage line}"
   if [ "$status" -ne 0 ]; then
     echo "fuzz $t: FINDING (status $status); the input is in $findings/" >&2
     grep -E 'ERROR|runtime error|_fuzz: |SUMMARY' "$log" | head -20 >&2 || true

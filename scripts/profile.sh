@@ -6,6 +6,11 @@
 #
 #   scripts/profile.sh               build-bench/, as scripts/bench.sh builds it
 #   scripts/profile.sh BUILD_DIR     any build of tarnex and make_input
+#   PROFILE_SET=sse2 scripts/profile.sh
+#                                    the instruction set capped (bench/tarnex_set)
+#
+# valgrind runs the widest set that it knows: AVX2 (it does not emulate
+# AVX-512, and tells the program that the processor lacks it).
 #
 # The callgrind files stay in BUILD_DIR/profile/ for callgrind_annotate.
 set -euo pipefail
@@ -19,10 +24,12 @@ if ! command -v valgrind >/dev/null 2>&1; then
   apt-get update -qq
   apt-get install -y -qq valgrind >&2
 fi
-if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then
+if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ] || [ ! -x "$build/tarnex_set" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tarnex make_input tarnex_set >/dev/null
 fi
+program=("$build/tarnex")
+[ -z "${PROFILE_SET:-}" ] || program=("$build/tarnex_set" "$PROFILE_SET")
 out="$build/profile"
 mkdir -p "$out"
 
@@ -32,7 +39,7 @@ for kind in ascii kanji mixed dict; do
   file="$out/$kind-$size-$seed.sjis"
   [ -f "$file" ] || "$build/make_input" "$kind" "$size" "$seed" >"$file"
   valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$kind" \
-    "$build/tarnex" "$file" >"$out/$kind.out" 2>"$out/$kind.log"
+    "${program[@]}" "$file" >"$out/$kind.out" 2>"$out/$kind.log"
   ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/$kind.log")
   bytes=$(stat -c %s "$file")
   sum=$(sha256sum <"$out/$kind.out" | cut -c1-16)

@@ -84,6 +84,17 @@ inline wide wide_load_first(const unsigned char *p, unsigned n)
     return {_mm512_maskz_loadu_epi8(wide_first_lanes(n), p)};
 }
 
+// Lane k is table[a[k]], for a table of 256 bytes: two lookups of 128
+// entries each (vpermi2b), one for each half of the byte values.
+constexpr bool WIDE_LOOKS_UP = true;
+inline wide wide_lookup(const unsigned char *table, wide a)
+{
+    __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), a.v, _mm512_loadu_si512(table + 64));
+    __m512i high = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), a.v,
+                                            _mm512_loadu_si512(table + 192));
+    return {_mm512_mask_blend_epi8(_mm512_movepi8_mask(a.v), low, high)};
+}
+
 // The low bits of bits, placed at the set bits of places in order (pdep).
 inline std::uint64_t wide_deposit(std::uint64_t bits, std::uint64_t places) { return _pdep_u64(bits, places); }
 

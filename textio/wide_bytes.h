@@ -496,6 +496,15 @@ inline wide wide_load_first(const unsigned char *p, unsigned n)
     return wide_load(r.b);
 }
 
+constexpr bool WIDE_LOOKS_UP = false;
+inline wide wide_lookup(const unsigned char *table, wide a)
+{
+    wide_bytes x = wide_array(a), r;
+    for (int k = 0; k < WIDE; k++)
+        r.b[k] = table[x.b[k]];
+    return wide_load(r.b);
+}
+
 inline std::uint64_t wide_deposit(std::uint64_t bits, std::uint64_t places)
 {
     std::uint64_t r = 0;
