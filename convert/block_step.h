@@ -357,15 +357,22 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
     return true;
 }
 
-// Units from *pp to *op, a whole block at a time, for as long as they may
-// go. Runs longer than a block (ASCII in the ASCII state, pairs in the kanji
-// state) go in loops of their own, a block of single bytes or of pairs at a
-// time. Elsewhere each block is WIDE bytes on from the last whatever its
-// units, so that no block waits for the one before it to be sorted: a pair
-// that starts in a block's last lane is finished by the next (the carry),
-// its designation and first JIS byte going out with the one block and its
-// second JIS byte with the other. Where the blocks stop, the units go on
-// from the start of that pair, in blocks that keep to the buffers' ends.
+// Units from *pp to *op, a block at a time, for as long as they may go, in
+// one of two ways. While the runs of each script are a block or longer (long
+// ASCII lines, prose), the runs' own loops take them: a block of single
+// bytes, or of pairs, up to the first unit of the other kind, then the
+// designation, as the unit path does it one unit at a time; a change of
+// script every block or so costs a branch that goes the other way, but
+// little else. After two short runs in a row (text that changes script every
+// few bytes), whole blocks go in the block step, each block WIDE bytes on
+// from the last whatever its units, so that no block waits for the one
+// before it to be sorted: a pair that starts in a block's last lane is
+// finished by the next (the carry), its designation and first JIS byte
+// going out with the one block and its second JIS byte with the other. A
+// block that ends in half a block of one run hands back to the runs' loops,
+// from the start of the pair carried, if any (stored already, and stored
+// again the same). Where the blocks stop, the units go on from a unit
+// start, in blocks that keep to the buffers' ends.
 inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *kanji_mode,
                            const unsigned char *in_end, unsigned char *out_end)
 {
@@ -375,68 +382,61 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
     wide_bitmask carry = 0;          // lane 0 is the second byte of a pair begun before
     wide_bitmask last_trail = 0;     // with a carry: the block before's second bytes
     wide_bitmask last_change = 0;    // and changes of script
+    unsigned short_runs = 0;         // runs in a row shorter than a block
     // (The output's end may be null, before its buffer is set up.)
     auto whole_block_in = [&] { return (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end; };
-    auto whole_block_out = [&] { return (std::uintptr_t)o + WIDE <= (std::uintptr_t)out_end; };
-    // Whether the block before ended in a run of half a block or more, so
-    // that this one may go on with it: only then is it tested for a run
-    // longer than a block. Text that changes script every few bytes skips
-    // the tests.
-    bool long_run = true;
+    auto room_for = [&](std::size_t n) { return (std::uintptr_t)o + n <= (std::uintptr_t)out_end; };
     while (whole_block_in()) {
-        wide v = wide_load(p);
-        wide_mask lead_mask;
-        wide_bitmask lead;
-        if (long_run) {
-            // Each run tested on its own block and the state at once (one
-            // test of bits that are all 0 where it holds), so that the branch
-            // goes one way for as long as text of one kind lasts.
-            wide_bitmask no_room = !whole_block_out();
-            if ((wide_high_bits(v) | carry | (wide_bitmask)mode | no_room) == 0) {
+        if (short_runs < 2) {
+            // A designation goes out only with room for the unit it opens.
+            if (!room_for(WIDE + 3))
+                break;
+            const unsigned char *start = p;
+            if (!mode) {
+                unsigned n;
                 do {
-                    wide_store(o, nul_as_space(v));
-                    p += WIDE;
-                    o += WIDE;
-                } while (whole_block_in() && whole_block_out() && wide_high_bits(v = wide_load(p)) == 0);
-                continue;
-            }
-            lead_mask = lead_lanes(v);
-            lead = wide_bits(lead_mask);
-            const wide_bitmask even = WIDE_EVEN & WIDE_LANES, odd = ~WIDE_EVEN & WIDE_LANES;
-            // A run of pairs that began with the pair carried in goes back to
-            // that pair's start (its first byte is stored already), from where
-            // the block's even lanes start pairs.
-            wide_bitmask realign = ((lead & odd) ^ odd) | (carry ^ 1) | last_change >> (WIDE - 1) | no_room;
-            if (realign == 0) {
-                p -= 1;
-                o -= 1;
-                carry = 0;
-                mode = 1;
-                v = wide_load(p);
-            }
-            if (realign == 0 || (((lead & even) ^ even) | carry | (wide_bitmask)(mode ^ 1) | no_room) == 0) {
+                    n = ascii_block(p, o);
+                    p += n;
+                    o += n;
+                } while (n == WIDE && whole_block_in() && room_for(WIDE + 3));
+                if (n == WIDE)
+                    continue;
+                put_kanji_shift(o);
+            } else {
+                unsigned n;
                 do {
-                    wide_store(o, map_pairs(v));
-                    p += WIDE;
-                    o += WIDE;
-                } while (whole_block_in() && whole_block_out() &&
-                         (wide_bits(lead_lanes(v = wide_load(p))) & even) == even);
-                continue;
+                    n = kanji_block(p, o);
+                    p += 2 * n;
+                    o += 2 * n;
+                } while (n == WIDE / 2 && whole_block_in() && room_for(WIDE + 3));
+                if (n == WIDE / 2)
+                    continue;
+                put_ascii_shift(o);
             }
-        } else {
-            lead_mask = lead_lanes(v);
-            lead = wide_bits(lead_mask);
+            o += 3;
+            mode ^= 1;
+            short_runs = p - start < WIDE ? short_runs + 1 : 0;
+            continue;
         }
-        block_units u = find_units(lead, carry, mode);
+        wide v = wide_load(p);
+        wide_mask lead_mask = lead_lanes(v);
+        block_units u = find_units(wide_bits(lead_mask), carry, mode);
         if ((std::uintptr_t)o + u.out_len + WIDE_SLACK > (std::uintptr_t)out_end)
             break;
         mode = write_units(v, wide_load(p + 1), lead_mask, &u, o, false);
         carry = u.pair_start >> (WIDE - 1);
         last_trail = u.trail;
         last_change = u.change;
-        long_run = u.change >> (WIDE / 2) == 0;
         p += WIDE;
         o += u.out_len;
+        if (u.change >> (WIDE / 2) == 0)
+            short_runs = 0;
+        if (carry && !short_runs) {
+            p -= 1;
+            o -= 1 + 3 * (std::size_t)(last_change >> (WIDE - 1));
+            mode = (int)(last_trail >> (WIDE - 2) & 1);
+            carry = 0;
+        }
     }
     if (carry) {
         p -= 1;

@@ -78,4 +78,47 @@ inline wide map_pairs(wide v)
     return wide_or(wide_and(lead_rows(v, b), even), wide_pair_up(trail_cells(b)));
 }
 
+// Single-byte units in the ASCII state (the table `single`): up to WIDE
+// bytes of p, stopping before the first lead byte, each written as itself,
+// NUL as a space and half-width katakana as "?". Stores WIDE bytes at out;
+// returns how many of them count.
+inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
+{
+    if constexpr (!WIDE_VECTORS) {
+        unsigned n = 0;
+        while (n < WIDE && unit_table.single[p[n]] != 0x00) {
+            out[n] = unit_table.single[p[n]];
+            n++;
+        }
+        return n;
+    }
+    wide v = wide_load(p);
+    if (wide_high_bits(v) == 0) {
+        wide_store(out, nul_as_space(v));
+        return WIDE;
+    }
+    wide_store(out, single_bytes(v));
+    wide_bitmask lead = wide_bits(lead_lanes(v));
+    return lead ? wide_first(lead) : (unsigned)WIDE;
+}
+
+// Pair units in the kanji state: up to WIDE / 2 pairs of p, stopping at the
+// first pair whose first byte is not a lead byte. Stores WIDE bytes at out;
+// returns how many pairs count.
+inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
+{
+    if constexpr (!WIDE_VECTORS) {
+        unsigned n = 0;
+        while (n < WIDE / 2 && unit_table.single[p[2 * n]] == 0x00) {
+            pair_unit_bytes(p[2 * n], p[2 * n + 1], out + 2 * n);
+            n++;
+        }
+        return n;
+    }
+    wide v = wide_load(p);
+    wide_store(out, map_pairs(v));
+    wide_bitmask first_not_lead = ~wide_bits(lead_lanes(v)) & WIDE_EVEN & WIDE_LANES;
+    return first_not_lead ? wide_first(first_not_lead) / 2 : (unsigned)WIDE / 2;
+}
+
 }  // namespace
