@@ -369,7 +369,8 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
 // before it to be sorted: a pair that starts in a block's last lane is
 // finished by the next (the carry), its designation and first JIS byte
 // going out with the one block and its second JIS byte with the other. A
-// block that ends in half a block of one run hands back to the runs' loops,
+// block that ends in three quarters of a block of one run hands back to the
+// runs' loops,
 // from the start of the pair carried, if any (stored already, and stored
 // again the same). Where the blocks stop, the units go on from a unit
 // start, in blocks that keep to the buffers' ends.
@@ -429,7 +430,7 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
         last_change = u.change;
         p += WIDE;
         o += u.out_len;
-        if (u.change >> (WIDE / 2) == 0)
+        if (u.change >> (WIDE / 4) == 0)
             short_runs = 0;
         if (carry && !short_runs) {
             p -= 1;
