@@ -36,7 +36,8 @@ expected="$root/bench/expected_checksums"
 
 # The build's and the peers' Debian packages, each with a command it brings.
 source "$root/scripts/packages.sh"
-for wanted in cmake:cmake make:make g++:g++ libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+need_build_tools
+for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
   need "${wanted%%:*}" command -v "${wanted#*:}"
 done
 install_missing

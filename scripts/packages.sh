@@ -1,6 +1,7 @@
 # Debian packages that a script needs, installed only when missing. Sourced
 # by the scripts:
 #   need PACKAGE TEST-COMMAND...     PACKAGE is wanted when the test fails
+#   need_build_tools                 what every build of the program needs
 #   install_missing [APT-GET-OPTION...]
 #   as_root COMMAND...               for other steps that change the system
 # Installing takes root: the commands run as they are for root, through
@@ -12,6 +13,12 @@ missing=()
 need() {
   local pkg=$1; shift
   "$@" >/dev/null 2>&1 || missing+=("$pkg")
+}
+
+need_build_tools() {
+  need cmake command -v cmake
+  need make command -v make
+  need g++ command -v g++
 }
 
 as_root() {

@@ -15,9 +15,7 @@ size=10000000
 seed=4
 
 source "$root/scripts/packages.sh"
-need cmake command -v cmake
-need make command -v make
-need g++ command -v g++
+need_build_tools
 need valgrind command -v valgrind
 install_missing
 if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then

@@ -9,9 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-remote"
 
 source "$root/scripts/packages.sh"
-need cmake command -v cmake
-need make command -v make
-need g++ command -v g++
+need_build_tools
 need libgtest-dev test -f /usr/include/gtest/gtest.h
 need python3 command -v python3
 need parallel command -v parallel

@@ -8,9 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
 source "$root/scripts/packages.sh"
-need cmake command -v cmake
-need make command -v make
-need g++ command -v g++
+need_build_tools
 install_missing
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

@@ -21,8 +21,7 @@ fuzzer_runtime() {
 }
 
 source "$root/scripts/packages.sh"
-need cmake command -v cmake
-need g++ command -v g++
+need_build_tools
 need libgtest-dev test -f /usr/include/gtest/gtest.h
 need python3 command -v python3
 need strace command -v strace
