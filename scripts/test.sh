@@ -23,27 +23,8 @@ fuzzer_runtime() {
     clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
 }
 
-# Debian packages, installed only when missing.
-missing=()
-need() {  # need PACKAGE TEST-COMMAND...
-  local pkg=$1; shift
-  "$@" >/dev/null 2>&1 || missing+=("$pkg")
-}
-updated=
-install_missing() {  # install_missing [APT-GET-OPTION...]
-  [ ${#missing[@]} -gt 0 ] || return 0
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if [ -z "$updated" ]; then
-    apt-get update -qq
-    updated=1
-  fi
-  apt-get install -y -qq "$@" "${missing[@]}"
-  missing=()
-}
-
-need cmake command -v cmake
-need g++ command -v g++
+source "$root/scripts/packages.sh"
+need_build_tools
 need libgtest-dev test -f /usr/include/gtest/gtest.h
 need googletest test -f /usr/src/googletest/CMakeLists.txt
 need python3 command -v python3
@@ -74,8 +55,8 @@ need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
 need wine32:i386 test -x /usr/lib/wine/wine
 need locales test -f /usr/share/i18n/locales/ja_JP
 if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  updated=
+  as_root dpkg --add-architecture i386
+  packages_updated=
 fi
 install_missing --no-install-recommends
 
