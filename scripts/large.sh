@@ -9,6 +9,18 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ $# -gt 0 ] || set -- native i686 armhf
+
+source "$root/scripts/packages.sh"
+need_build_tools
+need python3 command -v python3
+for name in "$@"; do
+  if [ "$name" = native ]; then
+    need libgtest-dev test -f /usr/include/gtest/gtest.h
+  else
+    need_cross_build "$name"
+  fi
+done
+install_missing
 for name in "$@"; do
   build="$root/build-large-$name"
   toolchain=()

@@ -26,7 +26,6 @@ fuzzer_runtime() {
 source "$root/scripts/packages.sh"
 need_build_tools
 need libgtest-dev test -f /usr/include/gtest/gtest.h
-need googletest test -f /usr/src/googletest/CMakeLists.txt
 need python3 command -v python3
 need strace command -v strace
 need groff-base command -v groff
@@ -34,14 +33,10 @@ need unzip command -v unzip
 need lintian command -v lintian
 need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
-# The Linux cross builds: a compiler for each target (with its C library)
-# and qemu's user emulation to run what it builds.
 cross_targets=(aarch64 armhf i686 s390x)
-need g++-aarch64-linux-gnu command -v aarch64-linux-gnu-g++
-need g++-arm-linux-gnueabihf command -v arm-linux-gnueabihf-g++
-need g++-i686-linux-gnu command -v i686-linux-gnu-g++
-need g++-s390x-linux-gnu command -v s390x-linux-gnu-g++
-need qemu-user command -v qemu-aarch64
+for target in "${cross_targets[@]}"; do
+  need_cross_build "$target"
+done
 install_missing
 
 # The Windows side: cross compilers, wine for each program, and the locale
