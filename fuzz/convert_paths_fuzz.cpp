@@ -29,7 +29,7 @@
 #include "fake_platform.h"
 #include "reference_convert.h"
 #include "textio/text_stream.h"
-#include "textio/wide_bytes.h"
+#include "wide_sets.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     outcome units = run(s, convert_stream_units);
     // The bulk path in each instruction set that this processor runs.
     outcome program;
-    for (bool declined : {true, false}) {
-        wide_avx2_declined = declined;
+    for (wide_set_choice set : wide_set_choices()) {
+        wide_avx2_declined = set.declined;
         program = run(s, convert_stream);
         if (program.out != units.out)
             fail("the output differs from the unit path's");

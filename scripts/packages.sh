@@ -2,6 +2,8 @@
 # by the scripts:
 #   need PACKAGE TEST-COMMAND...     PACKAGE is wanted when the test fails
 #   need_build_tools                 what every build of the program needs
+#   need_cross_build NAME            a Linux cross build (cmake/linux-NAME.cmake):
+#                                    its compiler, GoogleTest's source, qemu
 #   install_missing [APT-GET-OPTION...]
 #   as_root COMMAND...               for other steps that change the system
 # Installing takes root: the commands run as they are for root, through
@@ -12,6 +14,7 @@
 missing=()
 need() {
   local pkg=$1; shift
+  [[ " ${missing[*]} " != *" $pkg "* ]] || return 0
   "$@" >/dev/null 2>&1 || missing+=("$pkg")
 }
 
@@ -19,6 +22,15 @@ need_build_tools() {
   need cmake command -v cmake
   need make command -v make
   need g++ command -v g++
+}
+
+need_cross_build() {
+  local root triple
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  triple=$(sed -n 's/^set(TARNEX_CROSS_TRIPLE \(.*\))$/\1/p' "$root/cmake/linux-$1.cmake")
+  need "g++-$triple" command -v "$triple-g++"
+  need googletest test -f /usr/src/googletest/CMakeLists.txt
+  need qemu-user command -v qemu-aarch64
 }
 
 as_root() {

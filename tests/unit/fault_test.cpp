@@ -190,8 +190,13 @@ const fault_case fault_cases[] = {
      [](handles &h) { h.args = {"missing"}; h.err.write_results = {5, 3}; },
      "", OPEN_FAILED, 1, "C"},
 
-    // Missing standard handles.
+    // Missing standard handles, and handles that are there but cannot be
+    // looked at: reads and writes on those fail, and are reported.
     {"no standard input", [](handles &h) { h.missing = 0; }, "", "", 0, "C"},
+    {"standard input cannot be looked at", [](handles &h) { h.in.kind = SYS_UNUSABLE; },
+     "", READ_FAILED, 1, "C"},
+    {"standard output cannot be looked at", [](handles &h) { h.out.kind = SYS_UNUSABLE; },
+     "", WRITE_FAILED, 1, ""},
     {"no standard output, nothing to write",
      [](handles &h) { h.missing = 1; h.in = pipe_of({}); },
      "", "", 0, ""},
