@@ -93,7 +93,7 @@ inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
         return n;
     }
     wide v = wide_load(p);
-    if (wide_high_bits(v) == 0) {
+    if (!wide_any_high(v)) {
         wide_store(out, nul_as_space(v));
         return WIDE;
     }

@@ -20,8 +20,9 @@
 // per read; a console's pieces are its reads (an empty one finds the end).
 //
 // The bulk path runs in each instruction set that this processor runs, or,
-// with CONVERT_PATHS_SET=plain, sse2, avx2 or avx512 in the environment, in
-// that one alone (so that a whole fuzzing run goes to one set).
+// with CONVERT_PATHS_SET=sse2, avx2 or avx512 in the environment (neon or
+// plain on builds whose own set that is), in that one alone, so that a
+// whole fuzzing run goes to one set.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@
 #include "fake_platform.h"
 #include "reference_convert.h"
 #include "textio/text_stream.h"
-#include "textio/wide_bytes.h"
+#include "wide_sets.h"
 
 namespace {
 
@@ -130,21 +131,19 @@ outcome run(const script &s, void (*convert)(text_stream *, text_stream *))
     return o;
 }
 
-// The instruction sets to run: -1 for each that this processor runs.
-int forced_set()
+// The instruction set to run alone, as CONVERT_PATHS_SET names it (without
+// "wide_"), or null for each that this processor runs.
+const char *forced_set()
 {
-    static const char *const names[] = {"plain", "sse2", "avx2", "avx512"};
     const char *name = std::getenv("CONVERT_PATHS_SET");
     if (!name)
-        return -1;
-    for (int set = 0; set < 4; set++) {
-        if (std::strcmp(name, names[set]) != 0)
-            continue;
-        if (set < WIDE_BASELINE || set > WIDE_WIDEST_BUILT || !wide_set_runs(set))
-            fail("CONVERT_PATHS_SET names a set that this build or processor does not run");
-        return set;
-    }
-    fail("CONVERT_PATHS_SET is not plain, sse2, avx2 or avx512");
+        return nullptr;
+    static std::string wanted;
+    wanted = std::string("wide_") + name;
+    for (wide_set_choice set : wide_set_choices())
+        if (wanted == set.name)
+            return wanted.c_str();
+    fail("CONVERT_PATHS_SET names no set that this build and processor run");
 }
 
 std::string raw_text(const script &s)
@@ -163,12 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     script s = parse(data, size);
     outcome units = run(s, convert_stream_units);
-    static const int forced = forced_set();
+    static const char *const forced = forced_set();
     outcome program;
-    for (int set = WIDE_BASELINE; set <= WIDE_WIDEST_BUILT; set++) {
-        if (forced >= 0 ? set != forced : !wide_set_runs(set))
+    for (wide_set_choice set : wide_set_choices()) {
+        if (forced && std::strcmp(set.name, forced) != 0)
             continue;
-        wide_set_allowed = set;
+        wide_set_allowed = set.set;
         program = run(s, convert_stream);
         if (program.out != units.out)
             fail("the output differs from the unit path's");

@@ -44,7 +44,7 @@ inline wide_mask wide_in_range(wide a, unsigned char lo, unsigned char hi)
 inline wide_mask wide_high(wide a) { return {_mm512_movepi8_mask(a.v)}; }
 inline wide wide_select(wide_mask m, wide a, wide b) { return {_mm512_mask_blend_epi8(m.m, b.v, a.v)}; }
 inline wide_bitmask wide_bits(wide_mask m) { return (wide_bitmask)m.m; }
-inline wide_bitmask wide_high_bits(wide a) { return (wide_bitmask)_mm512_movepi8_mask(a.v); }
+inline bool wide_any_high(wide a) { return _mm512_movepi8_mask(a.v) != 0; }
 inline wide_bitmask wide_nonzero_bits(wide a) { return (wide_bitmask)_mm512_test_epi8_mask(a.v, a.v); }
 inline wide_mask wide_mask_of(wide_bitmask m) { return {(__mmask64)m}; }
 inline wide_mask wide_mask_and(wide_mask a, wide_mask b) { return {_kand_mask64(a.m, b.m)}; }

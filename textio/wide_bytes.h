@@ -9,9 +9,10 @@
 //             has it
 //   AVX2      32 bytes, likewise compiled once more and taken at run time
 //   SSE2      16 bytes; every x86-64 processor has it
+//   NEON      16 bytes; every 64-bit ARM processor has it (little-endian)
 //   neither   a plain array of 16 bytes, on which the loops give the same
 //             results; WIDE_VECTORS tells the converter to take its
-//             table-driven blocks instead (the 32-bit Windows build)
+//             table-driven blocks instead (32-bit x86 and ARM, s390x)
 //
 // Everything here is local to the file that includes it, since the same
 // names mean other instructions in another file; the functions built on
@@ -19,12 +20,17 @@
 //
 // A mask (wide_mask) says yes or no for each lane: a block whose lanes are
 // all ones or all zeros, or with AVX-512 a mask register, one bit a lane.
-// wide_bits gives it as an integer (wide_bitmask), lane k in bit k.
+// wide_bits gives it as an integer (wide_bitmask) of WIDE_LANE_BITS bits a
+// lane, lane 0 the lowest, of which only the highest may be set (NEON,
+// which has no movemask, takes four; every other set one): the callers take
+// it apart with wide_first and m & (m - 1), and pick lanes with WIDE_LANES
+// and WIDE_EVEN.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
     defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
@@ -36,17 +42,22 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #define WIDE_SET wide_sse2
+#elif defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <arm_neon.h>
+#define WIDE_SET wide_neon
+#define WIDE_NEON 1
 #else
 #define WIDE_SET wide_plain
 #endif
 
-// The instruction sets, narrowest first. Every build has its baseline set;
-// on x86-64 Linux with GCC or Clang it also holds the bulk path's files
-// built for AVX2 and for AVX-512 (the build compiles them on the same
-// condition), and the widest set that the processor has is taken.
+// The instruction sets, narrowest first. Every build has its baseline set
+// (NEON counts as SSE2's rank on 64-bit ARM); on x86-64 Linux with GCC or
+// Clang it also holds the bulk path's files built for AVX2 and for AVX-512
+// (the build compiles them on the same condition), and the widest set that
+// the processor has is taken.
 enum wide_set_id { WIDE_PLAIN, WIDE_SSE2, WIDE_AVX2, WIDE_AVX512 };
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(WIDE_NEON)
 constexpr int WIDE_BASELINE = WIDE_SSE2;
 #else
 constexpr int WIDE_BASELINE = WIDE_PLAIN;
@@ -96,11 +107,13 @@ namespace {
 
 #if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
     defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
-enum { WIDE = 64 };
+enum { WIDE = 64, WIDE_LANE_BITS = 1 };
 #elif defined(__AVX2__)
-enum { WIDE = 32 };
+enum { WIDE = 32, WIDE_LANE_BITS = 1 };
+#elif defined(WIDE_NEON)
+enum { WIDE = 16, WIDE_LANE_BITS = 4 };
 #else
-enum { WIDE = 16 };
+enum { WIDE = 16, WIDE_LANE_BITS = 1 };
 #endif
 
 }  // namespace
@@ -140,7 +153,7 @@ inline splat_table splats = make_splats();
 namespace {
 
 // Masks are blocks here, and each mask operation is the block operation.
-typedef std::uint32_t wide_bitmask;
+typedef std::conditional_t<WIDE * WIDE_LANE_BITS <= 32, std::uint32_t, std::uint64_t> wide_bitmask;
 
 #if defined(__AVX2__)
 
@@ -170,7 +183,7 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
 inline wide wide_high(wide a) { return {_mm256_cmpgt_epi8(_mm256_setzero_si256(), a.v)}; }
 inline wide wide_select(wide mask, wide a, wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
 inline wide_bitmask wide_bits(wide a) { return (wide_bitmask)_mm256_movemask_epi8(a.v); }
-inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
+inline bool wide_any_high(wide a) { return _mm256_movemask_epi8(a.v) != 0; }
 inline wide wide_pair_down(wide a) { return {_mm256_srli_epi16(a.v, 8)}; }
 inline wide wide_pair_up(wide a) { return {_mm256_slli_epi16(a.v, 8)}; }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -251,8 +264,8 @@ inline wide wide_select(wide mask, wide a, wide b)
 // Bit k is lane k's top bit.
 inline wide_bitmask wide_bits(wide a) { return (wide_bitmask)_mm_movemask_epi8(a.v); }
 
-// The lanes of 0x80 and above, as bits.
-inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
+// Whether any lane is 0x80 or above.
+inline bool wide_any_high(wide a) { return _mm_movemask_epi8(a.v) != 0; }
 
 // Within each pair of lanes: the second byte moves to the first and the
 // second becomes 0 (down), or the first moves to the second and the first
@@ -266,6 +279,63 @@ inline wide wide_drop_lane(wide a, unsigned k)
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m128i before = _mm_cmplt_epi8(lane, wide_splat((unsigned char)k).v);
     return {_mm_or_si128(_mm_and_si128(before, a.v), _mm_andnot_si128(before, _mm_srli_si128(a.v, 1)))};
+}
+
+#elif defined(WIDE_NEON)
+
+// The same operations in NEON. Constants are built in registers: MOVI takes
+// any byte as an immediate, so there is no table to load them from. Where a
+// form costs more than its SSE2 counterpart, it says so.
+
+constexpr bool WIDE_VECTORS = true;
+
+struct wide {
+    uint8x16_t v;
+};
+
+inline wide wide_load(const unsigned char *p) { return {vld1q_u8(p)}; }
+inline void wide_store(unsigned char *p, wide a) { vst1q_u8(p, a.v); }
+inline void wide_store_8(unsigned char *p, wide a) { vst1_u8(p, vget_low_u8(a.v)); }
+inline wide wide_splat(unsigned char c) { return {vdupq_n_u8(c)}; }
+inline wide wide_and(wide a, wide b) { return {vandq_u8(a.v, b.v)}; }
+inline wide wide_or(wide a, wide b) { return {vorrq_u8(a.v, b.v)}; }
+inline wide wide_xor(wide a, wide b) { return {veorq_u8(a.v, b.v)}; }
+inline wide wide_and_not(wide a, wide b) { return {vbicq_u8(a.v, b.v)}; }
+inline wide wide_add(wide a, wide b) { return {vaddq_u8(a.v, b.v)}; }
+inline wide wide_sub(wide a, wide b) { return {vsubq_u8(a.v, b.v)}; }
+inline wide wide_eq(wide a, unsigned char c) { return {vceqq_u8(a.v, vdupq_n_u8(c))}; }
+
+// NEON compares unsigned bytes: a - lo <= hi - lo.
+inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
+{
+    return {vcleq_u8(vsubq_u8(a.v, vdupq_n_u8(lo)), vdupq_n_u8((unsigned char)(hi - lo)))};
+}
+
+inline wide wide_high(wide a) { return {vcltzq_s8(vreinterpretq_s8_u8(a.v))}; }
+inline wide wide_select(wide mask, wide a, wide b) { return {vbslq_u8(mask.v, a.v, b.v)}; }
+
+// NEON has no movemask. Each pair of lanes shifted right by 4 and narrowed
+// to a byte keeps the top half of the first lane and the bottom half of
+// the second: for a mask, four bits a lane, of which bit 3 is kept. Three
+// instructions (SHRN, FMOV, AND) where SSE2 takes one.
+inline wide_bitmask wide_bits(wide a)
+{
+    uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(a.v), 4);
+    return vget_lane_u64(vreinterpret_u64_u8(halves), 0) & 0x8888888888888888u;
+}
+
+// The largest lane, across the block (UMAXV and a move to a register, where
+// SSE2 tests the movemask).
+inline bool wide_any_high(wide a) { return vmaxvq_u8(a.v) >= 0x80; }
+
+inline wide wide_pair_down(wide a) { return {vreinterpretq_u8_u16(vshrq_n_u16(vreinterpretq_u16_u8(a.v), 8))}; }
+inline wide wide_pair_up(wide a) { return {vreinterpretq_u8_u16(vshlq_n_u16(vreinterpretq_u16_u8(a.v), 8))}; }
+
+inline wide wide_drop_lane(wide a, unsigned k)
+{
+    static const unsigned char lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    uint8x16_t before = vcltq_u8(vld1q_u8(lanes), vdupq_n_u8((unsigned char)k));
+    return {vbslq_u8(before, a.v, vextq_u8(a.v, vdupq_n_u8(0), 1))};
 }
 
 #else
@@ -323,7 +393,7 @@ inline wide_bitmask wide_bits(wide a)
         m |= (wide_bitmask)(a.b[k] >> 7) << k;
     return m;
 }
-inline wide_bitmask wide_high_bits(wide a) { return wide_bits(a); }
+inline bool wide_any_high(wide a) { return wide_bits(a) != 0; }
 inline wide wide_pair_down(wide a) { return wide_each([&](int k) { return k % 2 ? 0 : a.b[k + 1]; }); }
 inline wide wide_pair_up(wide a) { return wide_each([&](int k) { return k % 2 ? a.b[k - 1] : 0; }); }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -351,7 +421,7 @@ inline wide wide_drop_lanes(wide a, wide_bitmask drop)
 {
     unsigned dropped = 0;
     while (drop != 0) {
-        a = wide_drop_lane(a, (unsigned)__builtin_ctz(drop) - dropped);
+        a = wide_drop_lane(a, (unsigned)__builtin_ctzll(drop) / WIDE_LANE_BITS - dropped);
         dropped++;
         drop &= drop - 1;
     }
@@ -366,18 +436,18 @@ constexpr bool WIDE_COMPRESSES = false;
 
 namespace {
 
-// The lowest set bit's place; m is not 0.
+// The lowest set lane; m is not 0.
 inline unsigned wide_first(wide_bitmask m)
 {
     if constexpr (sizeof m > 4)
-        return (unsigned)__builtin_ctzll(m);
-    return (unsigned)__builtin_ctz((std::uint32_t)m);
+        return (unsigned)__builtin_ctzll(m) / WIDE_LANE_BITS;
+    return (unsigned)__builtin_ctz((std::uint32_t)m) / WIDE_LANE_BITS;
 }
 
-// The lowest set bit's place, or WIDE where m is 0.
+// The lowest set lane, or WIDE where m is 0.
 inline unsigned wide_first_or_all(wide_bitmask m)
 {
-#if defined(__BMI__)
+#if defined(__BMI__)  // (x86, one bit a lane)
     if constexpr (sizeof m > 4)
         return (unsigned)_tzcnt_u64(m);
     else if constexpr (WIDE == 32)
@@ -386,7 +456,7 @@ inline unsigned wide_first_or_all(wide_bitmask m)
     return m ? wide_first(m) : (unsigned)WIDE;
 }
 
-// How many bits are set.
+// How many lanes are set.
 inline unsigned wide_count(wide_bitmask m)
 {
     if constexpr (sizeof m > 4)
@@ -394,11 +464,16 @@ inline unsigned wide_count(wide_bitmask m)
     return (unsigned)__builtin_popcount((std::uint32_t)m);
 }
 
-// One bit for each lane of a block.
-constexpr wide_bitmask WIDE_LANES = (wide_bitmask)(~0ull >> (64 - WIDE));
-
-// Every other lane, from the first.
-constexpr wide_bitmask WIDE_EVEN = (wide_bitmask)0x5555555555555555ull;
+// The bit of every lane, or of every second lane from lane 0.
+constexpr wide_bitmask wide_lanes(int step)
+{
+    wide_bitmask m = 0;
+    for (int k = 0; k < WIDE; k += step)
+        m |= (wide_bitmask)1 << (k * WIDE_LANE_BITS + WIDE_LANE_BITS - 1);
+    return m;
+}
+constexpr wide_bitmask WIDE_LANES = wide_lanes(1);
+constexpr wide_bitmask WIDE_EVEN = wide_lanes(2);
 
 #if !defined(__AVX512VBMI2__)
 // The lanes that are not 0, as bits.
@@ -425,7 +500,7 @@ inline wide wide_mask_of(wide_bitmask m)
 {
     wide_bytes r;
     for (int k = 0; k < WIDE; k++)
-        r.b[k] = m >> k & 1 ? 0xFF : 0;
+        r.b[k] = m >> (k * WIDE_LANE_BITS + WIDE_LANE_BITS - 1) & 1 ? 0xFF : 0;
     return wide_load(r.b);
 }
 #endif
@@ -467,7 +542,7 @@ inline wide wide_compress(wide a, wide_bitmask keep)
     wide_bytes x = wide_array(a), r = {};
     int n = 0;
     for (int k = 0; k < WIDE; k++)
-        if (keep >> k & 1)
+        if (keep >> (k * WIDE_LANE_BITS + WIDE_LANE_BITS - 1) & 1)
             r.b[n++] = x.b[k];
     return wide_load(r.b);
 }

@@ -19,21 +19,32 @@ NOT_UNDER_WINE = {
                          "that fails every read, where Windows gives no handle",
     "interrupted reads of a file": "strace would interrupt wine's own reads as well",
     "interrupted reads of a named pipe": "strace would interrupt wine's own reads as well",
+    "standard input cannot be looked at": "Windows asks for a handle's type, which fstat cannot fail",
+    "standard input taken for closed": "Windows asks for a handle's type, which fstat cannot fail",
+    "standard output cannot be looked at": "Windows asks for a handle's type, which fstat cannot fail",
     "null device": "the Windows null device is a character device: a console to the program, "
                    "written a unit at a time",
 }
 
-# The first three reads of the input fail as interrupted; each must be made
-# again. $1 is the program, $2 the input; a named pipe as $3 is fed $2.
+# Failures that strace injects into the requests on one file ($IN, the
+# input; $FIFO, a named pipe fed from $IN; $OUT, the output): the first
+# three reads interrupted, each to be made again; and the look at a
+# standard handle failing, where only EBADF means that the handle is not
+# there.
 INTERRUPT = 'strace -o /dev/null -e trace=read -e inject=read:error=EINTR:when=1..3 -P'
-INTERRUPTED_FILE = INTERRUPT + ' "$2" "$1" "$2"'
-INTERRUPTED_PIPE = 'cat "$2" > "$3" & ' + INTERRUPT + ' "$3" "$1" "$3"'
+INTERRUPTED_FILE = INTERRUPT + ' "$IN" "$@"'
+INTERRUPTED_PIPE = 'cat "$IN" > "$FIFO" & ' + INTERRUPT + ' "$FIFO" "$@"'
+FSTAT_FAILS = 'strace -o /dev/null -e trace=%fstat -e inject=%fstat:error='
+INPUT_UNSEEN = FSTAT_FAILS + 'EIO -P "$IN" "$@" < "$IN"'
+INPUT_SEEN_CLOSED = FSTAT_FAILS + 'EBADF -P "$IN" "$@" < "$IN"'
+OUTPUT_UNSEEN = FSTAT_FAILS + 'EIO -P "$OUT" "$@" > "$OUT"'
 
 
-def sh(script, *args, stdin=b""):
-    """Runs the program through sh, for redirections Python cannot express."""
+def sh(script, *args, stdin=b"", **paths):
+    """Runs the program through sh, for redirections Python cannot express;
+    paths are given to the script as variables."""
     p = subprocess.run(["sh", "-c", script, "sh"] + command(args), input=stdin,
-                       capture_output=True, timeout=60)
+                       capture_output=True, timeout=60, env=dict(os.environ, **paths))
     return p.returncode, p.stdout, p.stderr
 
 
@@ -50,7 +61,10 @@ class Faults(unittest.TestCase):
                 ("full device, nothing to write", '"$@" > /dev/full', [d.file("e", b"")], 0, b"", b""),
                 ("endless input, full device", 'yes | "$@" > /dev/full', ["-"], 1, b"", WRITE_FAILED),
                 ("interrupted reads of a file", INTERRUPTED_FILE, [text], 0, converted, b""),
-                ("interrupted reads of a named pipe", INTERRUPTED_PIPE, [text, fifo], 0, converted, b""),
+                ("interrupted reads of a named pipe", INTERRUPTED_PIPE, [fifo], 0, converted, b""),
+                ("standard input cannot be looked at", INPUT_UNSEEN, ["-"], 1, b"", READ_FAILED),
+                ("standard input taken for closed", INPUT_SEEN_CLOSED, ["-"], 0, b"", b""),
+                ("standard output cannot be looked at", OUTPUT_UNSEEN, [text], 1, b"", WRITE_FAILED),
                 ("no standard input", '"$@" <&-', ["-"], 0, b"", b""),
                 ("no standard output", '"$@" >&-', [text], 1, b"", WRITE_FAILED),
                 ("no standard output, nothing to write", '"$@" >&-', [d.file("e", b"")], 0, b"", b""),
@@ -60,7 +74,8 @@ class Faults(unittest.TestCase):
                 with self.subTest(name):
                     if UNDER_WINE and name in NOT_UNDER_WINE:
                         self.skipTest(NOT_UNDER_WINE[name])
-                    self.assertEqual(sh(script, *args), (status, out, err))
+                    self.assertEqual(sh(script, *args, IN=text, FIFO=fifo, OUT=d.file("out", b"")),
+                                     (status, out, err))
 
     def test_directory_as_standard_input(self):
         fd = os.open("/", os.O_RDONLY)

@@ -17,7 +17,7 @@
 #include "fake_platform.h"
 #include "reference_convert.h"
 #include "textio/text_stream.h"
-#include "textio/wide_bytes.h"
+#include "wide_sets.h"
 
 namespace {
 
@@ -98,16 +98,14 @@ TEST_P(ConvertPaths, SameBytesAndRequestsAtEveryEdge)
             for (sys_kind kind : {SYS_DISK, SYS_PIPE}) {
                 result units = run(convert_stream_units, kind, raw);
                 ASSERT_EQ(to_hex(units.out), to_hex(expected)) << head;
-                for (int set = WIDE_BASELINE; set <= WIDE_WIDEST_BUILT; set++) {
-                    if (!wide_set_runs(set))
-                        continue;
-                    wide_set_allowed = set;
+                for (wide_set_choice set : wide_set_choices()) {
+                    wide_set_allowed = set.set;
                     result bulk = run(convert_stream, kind, raw);
-                    wide_set_allowed = WIDE_AVX512;
+                    allow_every_wide_set();
                     ASSERT_EQ(to_hex(bulk.out), to_hex(units.out)) << "head " << head << " fill "
-                        << to_hex(fill) << " kind " << kind << " set " << set;
+                        << to_hex(fill) << " kind " << kind << " " << set.name;
                     ASSERT_EQ(bulk.events, units.events) << "head " << head << " fill "
-                        << to_hex(fill) << " kind " << kind << " set " << set;
+                        << to_hex(fill) << " kind " << kind << " " << set.name;
                 }
             }
         }
