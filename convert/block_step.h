@@ -32,6 +32,10 @@
 
 namespace {
 
+// The sums and shifts over lanes below take one bit a lane.
+static_assert(!(WIDE_SHUFFLES || WIDE_COMPRESSES) || WIDE_LANE_BITS == 1,
+              "the block step needs masks of one bit a lane");
+
 // Which lanes hold the second byte of a pair, given the lanes of the
 // lead-byte class and whether lane 0 is the second byte of a pair begun in
 // the block before (carry, 0 or 1). A lead byte takes the byte after it

@@ -51,6 +51,8 @@ constexpr pack_rows make_pack_rows()
 
 constexpr pack_rows pack_table = make_pack_rows();
 
+static_assert(!WIDE_SHUFFLES || WIDE_LANE_BITS == 1, "pack_eighth takes one bit a lane");
+
 // Eighth g of a block without the lanes set in drop, stored at o + at (8
 // bytes, the kept ones first); returns the new at. Each store ends within
 // the bytes that the block was loaded from, as the translation in place
