@@ -177,6 +177,24 @@ constexpr designation_rows make_designation_rows()
 
 constexpr designation_rows designation_table = make_designation_rows();
 
+// ESC and "B" at lanes 0 and 1 of every 16 bytes, for the second lookup.
+struct designation_frame {
+    alignas(WIDE) unsigned char b[WIDE];
+};
+
+constexpr designation_frame make_designation_frame()
+{
+    designation_frame f = {};
+    for (int k = 0; k < WIDE; k += 16) {
+        f.b[k] = 0x1B;
+        f.b[k + 1] = 0x42;
+    }
+    return f;
+}
+
+// Not const, for the reason that the splat table of wide_bytes.h gives.
+designation_frame designation_frames = make_designation_frame();
+
 // One eighth of the block, g, by its row of designation_table: up to 32
 // bytes stored at o + at; returns the new at.
 template <int g>
@@ -203,13 +221,11 @@ inline unsigned insert_eighth(wide bytes, wide middles, wide frame, wide_bitmask
 // after them.
 //
 // Example: the eighth 41 82 A0 42 ... in the ASCII state has changes at
-// lanes 1 and 3, bits 0000 1010, whose row begins 0 80 9 81 1 2 80 11 81 3:
-// 41 ESC $ B 24 22 ESC ( B 42.
+// lanes 1 and 3, bits 0000 1010, whose row begins 00 80 09 81 01 02 80 0B
+// 81 03: 41 ESC $ B 24 22 ESC ( B 42.
 inline void insert_by_tables(wide bytes, wide middles, wide_bitmask change, unsigned char *o)
 {
-    unsigned char frame[16] = {0x1B, 0x42};
-    insert_eighth<0>(bytes, middles, wide_eighths<0>(wide_load_first(frame, 16), wide_splat(0)),
-                     change, o, 0);
+    insert_eighth<0>(bytes, middles, wide_load(designation_frames.b), change, o, 0);
 }
 
 // The designations put in where a block changes script once or twice, as
