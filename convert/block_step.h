@@ -120,24 +120,29 @@ spread_tables spread_table = make_spread_tables();
 // byte three times, then the byte. No output byte is 0 (a NUL is a space,
 // JIS bytes are 0x21-0x7E), so the lanes to keep are the lanes that are not
 // 0; the first and third of each four become ESC and "B", and compression
-// packs the kept lanes. Stores the output at o, exactly where `exact`, else
-// with up to 48 bytes more after it; returns its length. A byte of 0 in
-// `bytes` is dropped with its lanes (the bytes past the units taken).
+// packs the kept lanes. Stores the output of the first `take` lanes (whose
+// changes are `change`) at o, exactly where `exact`, else with up to 48
+// bytes more after it; returns its length. The lanes past `take` must be 0
+// in `bytes` (so that they are dropped) and in `middles`.
 //
 // Example: a quarter that starts 41 82 A0 42 in the ASCII state changes
 // script at lanes 1 and 3: spread, 0 0 0 41 24 24 24 24 0 0 0 22 28 28 28
 // 42; kept, 41 24 24 24 24 22 28 28 28 42; with the frame, 41 ESC $ B 24 22
 // ESC ( B 42.
-inline std::size_t insert_by_compression(wide bytes, wide middles, unsigned char *o, bool exact)
+inline std::size_t insert_by_compression(wide bytes, wide middles, wide_bitmask change, unsigned take,
+                                         unsigned char *o, bool exact)
 {
     const wide_mask frame_lanes = wide_mask_of(WIDE_EVEN);
     const wide frame = wide_load(spread_table.frame);
     std::size_t at = 0;
     for (unsigned q = 0; q < 4; q++) {
         wide spread = wide_permute2(bytes, wide_load(spread_table.from[q]), middles);
-        wide_bitmask keep = wide_nonzero_bits(spread);
-        wide packed = wide_compress(wide_select(frame_lanes, frame, spread), keep);
-        unsigned count = wide_count(keep);
+        wide packed = wide_compress(wide_select(frame_lanes, frame, spread), wide_nonzero_bits(spread));
+        // The count from the bits of the changes, which are there long
+        // before the compressed block is.
+        unsigned from = WIDE / 4 * q, here = take > from ? take - from : 0;
+        unsigned count = (here < WIDE / 4 ? here : WIDE / 4) +
+                         3 * wide_count(change >> from & (WIDE_LANES >> (WIDE / 4 * 3)));
         if (exact)
             wide_store_first(o + at, packed, count);
         else
@@ -318,7 +323,8 @@ inline int write_units(wide v, wide next, wide_mask lead_mask, const block_units
         if (u->take < WIDE)
             bytes = wide_keep(wide_mask_of(WIDE_LANES >> (WIDE - u->take)), bytes);
         wide middles = wide_select(starts_pair, wide_splat(0x24), wide_splat(0x28));
-        insert_by_compression(bytes, wide_keep(wide_mask_of(u->change), middles), o, exact);
+        insert_by_compression(bytes, wide_keep(wide_mask_of(u->change), middles), u->change, u->take, o,
+                              exact);
     } else if (u->change == 0) {
         wide_store(o, bytes);
     } else {

@@ -12,6 +12,9 @@
 #   BENCH_PEERS=0 BENCH_BASELINE=PROGRAM BENCH_RUNS=21 scripts/bench.sh
 #                               tarnex against the baseline alone, more rounds
 #                               in the same time
+#   BENCH_OUT=/dev/shm/tarnex-bench scripts/bench.sh
+#                               outputs to that directory (a tmpfs, say, so
+#                               that the disk's write-back is not timed too)
 #   BENCH_SETS=1 scripts/bench.sh
 #                               time tarnex in each instruction set that this
 #                               processor runs as well (bench/tarnex_set), as
@@ -50,7 +53,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTAR
 cmake --build "$build" -j "$(nproc)" --target tarnex make_input tarnex_set >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
-scratch="$build/out"
+scratch=${BENCH_OUT:-$build/out}
 mkdir -p "$inputs" "$scratch"
 
 # name kind size: the texts are timed; mixed-1mb is for memory; soup only
@@ -114,6 +117,7 @@ echo "- command: \`BENCH_RUNS=$runs scripts/bench.sh\` (inputs of $size bytes, s
 echo "- commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "- machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 echo "- load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "- outputs written to: $scratch ($(df --output=fstype "$scratch" | tail -1))"
 [ -z "${BENCH_BASELINE:-}" ] || echo "- baseline: $BENCH_BASELINE"
 echo
 
