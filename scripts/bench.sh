@@ -113,7 +113,11 @@ exec > >(tee "$report")
 
 echo "## tarnex benchmark"
 echo
-echo "- command: \`BENCH_RUNS=$runs scripts/bench.sh\` (inputs of $size bytes, seed $seed)"
+settings="BENCH_RUNS=$runs"
+for var in BENCH_PEERS BENCH_SETS BENCH_BASELINE BENCH_OUT; do
+  [ -z "${!var:-}" ] || settings+=" $var=${!var}"
+done
+echo "- command: \`$settings scripts/bench.sh\` (inputs of $size bytes, seed $seed)"
 echo "- commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 echo "- machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 echo "- load before: $(cut -d' ' -f1-3 /proc/loadavg)"
