@@ -87,13 +87,20 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
     while (from + WIDE + 1 <= n) {
         wide v = wide_load(b + from);
         wide_bitmask cr = wide_bits(wide_eq(v, 0x0D));
-        if (WIDE_SHUFFLES && cr != 0) {
+        if (cr != 0) {
             cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
-            to = pack_eighth<0>(v, cr, b, to);
-        } else if (cr != 0) {
-            cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
-            wide_store(b + to, wide_drop_lanes(v, cr));
-            to += WIDE - wide_count(cr);
+            if constexpr (WIDE_COMPRESSES) {
+                wide_store(b + to, wide_compress(v, ~cr));
+                to += WIDE - wide_count(cr);
+            } else if constexpr (WIDE_SHUFFLES) {
+                to = pack_eighth<0>(v, cr, b, to);
+            } else {
+                unsigned dropped = 0;
+                for (; cr != 0; cr &= cr - 1)
+                    v = wide_drop_lane(v, wide_first(cr) - dropped++);
+                wide_store(b + to, v);
+                to += WIDE - dropped;
+            }
         } else if (to != from) {
             wide_store(b + to, v);
             to += WIDE;
@@ -117,7 +124,8 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
 // not needed are stored past the block's output, where the next block's
 // output goes (a block of the source is kept past this one, so every load
 // stays in the source, and every store within twice its length). A block
-// with more LFs goes in one piece per LF.
+// with more LFs, or of 16 bytes (where the three stores cost more than the
+// branches they save), goes in one piece per LF.
 //
 // Example, WIDE = 16: "ab\ncdef\nghijklmn" has LFs at 2 and 7: "ab", CR,
 // "\ncdef", CR, "\nghijklmn", 18 bytes.
@@ -130,7 +138,6 @@ void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i
     while (from + (WIDE_COMPRESSES ? WIDE : 2 * WIDE) <= n) {
         wide v = wide_load(p + from);
         wide_bitmask lf = wide_bits(wide_eq(v, 0x0A));
-        unsigned count = wide_count(lf);
         if constexpr (WIDE_COMPRESSES) {
             const wide crs = wide_splat(0x0D);
             for (int h = 0; h < 2; h++) {
@@ -140,14 +147,14 @@ void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i
                 wide_store(out + to, wide_compress(spread, keep));
                 to += WIDE / 2 + wide_count(half);
             }
-        } else if (count <= 2) {
+        } else if (WIDE >= 32 && wide_count(lf) <= 2) {
             unsigned a = wide_first_or_all(lf), b = wide_first_or_all(lf & (lf - 1));
             wide_store(out + to, v);
             out[to + a] = 0x0D;
             wide_store(out + to + a + 1, wide_load(p + from + a));
             out[to + b + 1] = 0x0D;
             wide_store(out + to + b + 2, wide_load(p + from + b));
-            to += WIDE + count;
+            to += WIDE + wide_count(lf);
         } else {
             unsigned start = 0;
             while (lf != 0) {

@@ -65,7 +65,8 @@ inline wide wide_pair_up(wide a) { return {_mm512_slli_epi16(a.v, 8)}; }
 // into a register; into memory it is slow on some processors); the rest 0.
 inline wide wide_compress(wide a, wide_bitmask keep) { return {_mm512_maskz_compress_epi8(keep, a.v)}; }
 
-inline wide wide_drop_lanes(wide a, wide_bitmask drop) { return wide_compress(a, ~drop); }
+// Lane k taken out: the lanes after it move down one, the last is 0.
+inline wide wide_drop_lane(wide a, unsigned k) { return wide_compress(a, ~(1ull << k)); }
 
 // Lanes n.. of a moved down to lanes 0.. (n < 64); the lanes after them 0.
 inline wide wide_from(wide a, unsigned n) { return wide_compress(a, ~0ull << n); }

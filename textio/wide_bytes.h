@@ -415,19 +415,6 @@ inline wide wide_keep(wide_mask m, wide a) { return wide_and(m, a); }
 inline wide wide_inc_where(wide a, wide_mask m) { return wide_sub(a, m); }
 inline wide wide_dec_where(wide a, wide_mask m) { return wide_add(a, m); }
 
-// The lanes of a block without those whose bits are set in drop, moved
-// down in order; the lanes after them are unspecified.
-inline wide wide_drop_lanes(wide a, wide_bitmask drop)
-{
-    unsigned dropped = 0;
-    while (drop != 0) {
-        a = wide_drop_lane(a, (unsigned)__builtin_ctzll(drop) / WIDE_LANE_BITS - dropped);
-        dropped++;
-        drop &= drop - 1;
-    }
-    return a;
-}
-
 constexpr bool WIDE_COMPRESSES = false;
 
 }  // namespace
@@ -456,9 +443,19 @@ inline unsigned wide_first_or_all(wide_bitmask m)
     return m ? wide_first(m) : (unsigned)WIDE;
 }
 
-// How many lanes are set.
+// How many lanes are set. Where x86-64 lacks popcnt (the SSE2 build), the
+// compiler's count would be a call into its runtime: the bits are added up
+// in place instead, for the SSE2 build's masks of 16 bits.
 inline unsigned wide_count(wide_bitmask m)
 {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    if constexpr (sizeof m <= 4) {
+        std::uint32_t x = m;
+        x -= x >> 1 & 0x55555555u;
+        x = (x & 0x33333333u) + (x >> 2 & 0x33333333u);
+        return (unsigned)(((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u >> 24);
+    }
+#endif
     if constexpr (sizeof m > 4)
         return (unsigned)__builtin_popcountll(m);
     return (unsigned)__builtin_popcount((std::uint32_t)m);
