@@ -89,8 +89,8 @@ inline bool fits(const unsigned char *p, std::size_t in, const unsigned char *in
 
 namespace WIDE_SET {
 
-// Whole blocks where the set can put the designations into them
-// (block_step.h), else the runs' own loops.
+// Where the set can put designations into a block, the runs' loops and the
+// block step by turns (block_step.h); else the runs' loops alone.
 void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *out_end)
 {
     const unsigned char *p = r->in;
