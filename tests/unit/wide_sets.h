@@ -1,0 +1,49 @@
+// The instruction sets that the bulk path is built in. Each is a program of
+// its own, and a test of the bulk path runs in every one of them that this
+// processor has, not only in the one the program would take by itself. A
+// set that the build gains is one more row of wide_sets.
+#pragma once
+
+#include "textio/wide_bytes.h"
+
+struct wide_set_row {
+    const char *name;
+    // Makes the program take this set; false when the processor lacks it.
+    bool (*take)();
+};
+
+// The set every file is compiled for: SSE2 on x86-64, plain blocks where
+// there is no vector set.
+inline bool take_baseline_set()
+{
+    wide_avx2_declined = true;
+    return true;
+}
+
+inline bool take_avx2_set()
+{
+    wide_avx2_declined = false;
+    return wide_avx2_usable();
+}
+
+inline const wide_set_row wide_sets[] = {
+    {"baseline", take_baseline_set},
+    {"avx2", take_avx2_set},
+};
+
+// The program's own choice again, once the sets have had their turn.
+inline void take_own_set()
+{
+    wide_avx2_declined = false;
+}
+
+// Calls f(name) with the program in each set that this processor has.
+template <typename F>
+void for_each_wide_set(F f)
+{
+    for (const wide_set_row &set : wide_sets) {
+        if (set.take())
+            f(set.name);
+    }
+    take_own_set();
+}
