@@ -7,10 +7,11 @@ import shutil
 import subprocess
 import unittest
 
-from tarnex_e2e import UNDER_WINE, TempDir, command, expected, random_bytes, seeded
+from tarnex_e2e import UNDER_WINE, Processes, TempDir, command, expected, random_bytes, run_command, seeded
 
 WRITE_FAILED = b"Error: Cannot Write Output\r\n"
 READ_FAILED = b"Error: Cannot Read Input\r\n"
+OPEN_FAILED = b"Error: Cannot Open File\r\n"
 WRITE_CALL = re.compile(r"\bwrite\(\d+, .* = (\d+)$")
 
 # Cases that wine cannot set up as Windows would, and why.
@@ -19,6 +20,9 @@ NOT_UNDER_WINE = {
                          "that fails every read, where Windows gives no handle",
     "interrupted reads of a file": "strace would interrupt wine's own reads as well",
     "interrupted reads of a named pipe": "strace would interrupt wine's own reads as well",
+    "interrupted opens": "strace would interrupt wine's own opens as well",
+    "fstat fails after the open": "strace would fail wine's own fstat calls as well",
+    "step backs fail": "strace would fail wine's own lseek calls as well",
     "null device": "the Windows null device is a character device: a console to the program, "
                    "written a unit at a time",
 }
@@ -30,11 +34,20 @@ INTERRUPTED_FILE = INTERRUPT + ' "$2" "$1" "$2"'
 INTERRUPTED_PIPE = 'cat "$2" > "$3" & ' + INTERRUPT + ' "$3" "$1" "$3"'
 
 
+def injected(fault):
+    """A script that fails the program's requests on its input file $2 as
+    fault says, in strace's terms."""
+    return 'strace -o /dev/null -e inject=' + fault + ' -P "$2" "$1" "$2"'
+
+
+# Each refill of this file ends in a CR, so the byte after it is read
+# ahead and the file is stepped back: B the first time, LF the second.
+CR_AT_REFILL_ENDS = b"a" * 4095 + b"\rB" + b"a" * 4094 + b"\r\nC"
+
+
 def sh(script, *args, stdin=b""):
     """Runs the program through sh, for redirections Python cannot express."""
-    p = subprocess.run(["sh", "-c", script, "sh"] + command(args), input=stdin,
-                       capture_output=True, timeout=60)
-    return p.returncode, p.stdout, p.stderr
+    return run_command(["sh", "-c", script, "sh"] + command(args), stdin)
 
 
 class Faults(unittest.TestCase):
@@ -51,6 +64,12 @@ class Faults(unittest.TestCase):
                 ("endless input, full device", 'yes | "$@" > /dev/full', ["-"], 1, b"", WRITE_FAILED),
                 ("interrupted reads of a file", INTERRUPTED_FILE, [text], 0, converted, b""),
                 ("interrupted reads of a named pipe", INTERRUPTED_PIPE, [text, fifo], 0, converted, b""),
+                # The input file's open, fstat and step back failing. A file
+                # that cannot step back keeps the byte that it read ahead.
+                ("interrupted opens", injected("openat:error=EINTR:when=1..3"), [text], 0, converted, b""),
+                ("fstat fails after the open", injected("%fstat:error=EIO"), [text], 1, b"", OPEN_FAILED),
+                ("step backs fail", injected("?_llseek,lseek:error=EIO"), [d.file("cr", CR_AT_REFILL_ENDS)],
+                 0, expected(CR_AT_REFILL_ENDS), b""),
                 ("no standard input", '"$@" <&-', ["-"], 0, b"", b""),
                 ("no standard output", '"$@" >&-', [text], 1, b"", WRITE_FAILED),
                 ("no standard output, nothing to write", '"$@" >&-', [d.file("e", b"")], 0, b"", b""),
@@ -65,10 +84,12 @@ class Faults(unittest.TestCase):
     def test_directory_as_standard_input(self):
         fd = os.open("/", os.O_RDONLY)
         try:
-            p = subprocess.run(command(["-"]), stdin=fd, capture_output=True, timeout=60)
+            with Processes() as procs:
+                p = procs.start(command(["-"]), stdin=fd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                out, err = p.communicate()
         finally:
             os.close(fd)
-        self.assertEqual((p.returncode, p.stdout, p.stderr), (1, b"", READ_FAILED))
+        self.assertEqual((p.returncode, out, err), (1, b"", READ_FAILED))
 
     def test_output_gets_blocks_of_4096(self):
         """A file, and a character device that is not a terminal, receive
@@ -89,12 +110,12 @@ class Faults(unittest.TestCase):
                     if UNDER_WINE and name in NOT_UNDER_WINE:
                         self.skipTest(NOT_UNDER_WINE[name])
                     with open(dst, "wb") as out:
-                        p = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=write", "-e", "signal=none",
-                                            "-P", dst] + command([src]),
-                                           stdout=out, stderr=subprocess.PIPE, timeout=60)
-                    if p.returncode != 0 and b"ptrace" in p.stderr:
+                        status, _, err = run_command(["strace", "-f", "-o", log, "-e", "trace=write",
+                                                      "-e", "signal=none", "-P", dst] + command([src]),
+                                                     stdout=out)
+                    if status != 0 and b"ptrace" in err:
                         self.skipTest("ptrace is not permitted here")
-                    self.assertEqual(p.returncode, 0, p.stderr)
+                    self.assertEqual(status, 0, err)
                     if dst != "/dev/null":
                         with open(dst, "rb") as f:
                             self.assertEqual(f.read(), expected(data))

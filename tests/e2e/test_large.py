@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from tarnex_e2e import TARNEX, UNDER_WINE, TempDir, expected
+from tarnex_e2e import TARNEX, UNDER_WINE, Processes, TempDir, expected
 
 GIB = 1 << 30
 SIZE = 4 * GIB + 3 * 4096 + 123
@@ -86,16 +86,17 @@ class LargeInput(unittest.TestCase):
                     f.write(text)
             check, peak_kib = OutputCheck(pieces), 0
             began = time.monotonic()
-            p = subprocess.Popen(TARNEX + [path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            for n in itertools.count():
-                chunk = p.stdout.read1(CHUNK)
-                if not chunk:
-                    break
-                check.take(chunk)
-                if n % 64 == 0:
-                    peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
-            err = p.stderr.read()
-            status = p.wait()
+            with Processes(1800) as procs:
+                p = procs.start(TARNEX + [path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                for n in itertools.count():
+                    chunk = p.stdout.read1(CHUNK)
+                    if not chunk:
+                        break
+                    check.take(chunk)
+                    if n % 64 == 0:
+                        peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
+                err = p.stderr.read()
+                status = p.wait()
             seconds = time.monotonic() - began
         print(f"\n{SIZE} bytes in {seconds:.1f} s, peak resident memory {peak_kib or '?'} KiB",
               file=sys.stderr)
