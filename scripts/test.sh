@@ -20,24 +20,7 @@ fuzzer_runtime() {
     clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
 }
 
-# Debian packages, installed only when missing.
-missing=()
-need() {  # need PACKAGE TEST-COMMAND...
-  local pkg=$1; shift
-  "$@" >/dev/null 2>&1 || missing+=("$pkg")
-}
-updated=
-install_missing() {  # install_missing [APT-GET-OPTION...]
-  [ ${#missing[@]} -gt 0 ] || return 0
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if [ -z "$updated" ]; then
-    apt-get update -qq
-    updated=1
-  fi
-  apt-get install -y -qq "$@" "${missing[@]}"
-  missing=()
-}
+. scripts/packages.sh
 
 need cmake command -v cmake
 need g++ command -v g++
