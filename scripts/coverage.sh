@@ -16,11 +16,7 @@ build=build-coverage
 jobs=$(nproc 2>/dev/null || echo 2)
 
 . scripts/packages.sh
-need cmake command -v cmake
-need g++ command -v g++
-need libgtest-dev test -f /usr/include/gtest/gtest.h
-need python3 command -v python3
-need strace command -v strace
+need_test_tools
 need gcovr command -v gcovr
 install_missing
 

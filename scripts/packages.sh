@@ -1,6 +1,7 @@
 # Debian packages that a script needs, installed only when missing. Sourced:
 #   need PACKAGE TEST-COMMAND...   notes PACKAGE when TEST-COMMAND fails
 #   install_missing [OPTION...]    installs the noted packages with apt-get
+#   need_test_tools                needs what the tests need
 missing=()
 need() {
   local pkg=$1; shift
@@ -17,4 +18,14 @@ install_missing() {
   fi
   apt-get install -y -qq "$@" "${missing[@]}"
   missing=()
+}
+
+# What building the program and running its unit and native end-to-end
+# tests take.
+need_test_tools() {
+  need cmake command -v cmake
+  need g++ command -v g++
+  need libgtest-dev test -f /usr/include/gtest/gtest.h
+  need python3 command -v python3
+  need strace command -v strace
 }
