@@ -86,17 +86,22 @@ class Pipes(unittest.TestCase):
         with TempDir() as d:
             fifo = os.path.join(d.dir.name, "fifo")
             os.mkfifo(fifo)
-            # Opened to read and write, the pipe has its writer before the
-            # program opens it, and neither opening waits for the other.
+            # Opened to read and write, the pipe has a writer before the
+            # program opens it (which then waits for nothing, and never reads
+            # the end of the input too early), and keeps what is written
+            # until the program has read it, however late it opens the pipe.
+            # The 0x1A ends the input without the pipe being closed.
             fd = os.open(fifo, os.O_RDWR)
-            with Processes() as procs:
-                p = procs.start(command([fifo]), stdout=PIPE)
-                with open(fd, "wb", buffering=0) as w:
-                    w.write(b"A\r")
+            try:
+                with Processes() as procs:
+                    p = procs.start(command([fifo]), stdout=PIPE)
+                    os.write(fd, b"A\r")
                     time.sleep(0.05)
-                    w.write(b"\nB\x1aC")
-                out = p.stdout.read()
-                status = p.wait()
+                    os.write(fd, b"\nB\x1aC")
+                    out = p.stdout.read()
+                    status = p.wait()
+            finally:
+                os.close(fd)
             self.assertEqual((status, out), (0, b"A\r\nB"))
 
     def test_output_that_goes_away(self):
