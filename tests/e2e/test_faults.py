@@ -27,17 +27,19 @@ NOT_UNDER_WINE = {
                    "written a unit at a time",
 }
 
-# The first three reads of the input fail as interrupted; each must be made
-# again. $1 is the program, $2 the input; a named pipe as $3 is fed $2.
-INTERRUPT = 'strace -o /dev/null -e trace=read -e inject=read:error=EINTR:when=1..3 -P'
-INTERRUPTED_FILE = INTERRUPT + ' "$2" "$1" "$2"'
-INTERRUPTED_PIPE = 'cat "$2" > "$3" & ' + INTERRUPT + ' "$3" "$1" "$3"'
-
 
 def injected(fault):
-    """A script that fails the program's requests on its input file $2 as
-    fault says, in strace's terms."""
-    return 'strace -o /dev/null -e inject=' + fault + ' -P "$2" "$1" "$2"'
+    """A script that runs the program ("$@", a command of any length) with
+    strace failing its requests on its input file, the last argument, as
+    fault says in strace's terms."""
+    return 'for input; do :; done; strace -o /dev/null -e inject=' + fault + ' -P "$input" "$@"'
+
+
+# The first three reads of the input fail as interrupted; each must be made
+# again. A named pipe is fed the text by a writer beside the program.
+INTERRUPTED_READS = injected("read:error=EINTR:when=1..3")
+TEXT = b"A\x82\xa0\n"
+FED_NAMED_PIPE = 'for input; do :; done; printf "A\\202\\240\\n" > "$input" & '
 
 
 # Each refill of this file ends in a CR, so the byte after it is read
@@ -53,7 +55,7 @@ def sh(script, *args, stdin=b""):
 class Faults(unittest.TestCase):
     def test_table(self):
         with TempDir() as d:
-            text = d.file("in", b"A\x82\xa0\n")
+            text = d.file("in", TEXT)
             fifo = os.path.join(d.dir.name, "fifo")
             os.mkfifo(fifo)
             converted = b"A\x1b$B$\"\x1b(B\r\n"
@@ -62,8 +64,8 @@ class Faults(unittest.TestCase):
                 ("full device", '"$@" > /dev/full', [text], 1, b"", WRITE_FAILED),
                 ("full device, nothing to write", '"$@" > /dev/full', [d.file("e", b"")], 0, b"", b""),
                 ("endless input, full device", 'yes | "$@" > /dev/full', ["-"], 1, b"", WRITE_FAILED),
-                ("interrupted reads of a file", INTERRUPTED_FILE, [text], 0, converted, b""),
-                ("interrupted reads of a named pipe", INTERRUPTED_PIPE, [text, fifo], 0, converted, b""),
+                ("interrupted reads of a file", INTERRUPTED_READS, [text], 0, converted, b""),
+                ("interrupted reads of a named pipe", FED_NAMED_PIPE + INTERRUPTED_READS, [fifo], 0, converted, b""),
                 # The input file's open, fstat and step back failing. A file
                 # that cannot step back keeps the byte that it read ahead.
                 ("interrupted opens", injected("openat:error=EINTR:when=1..3"), [text], 0, converted, b""),
