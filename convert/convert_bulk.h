@@ -77,5 +77,5 @@ void convert_stream_bulk(Cursor *in, Cursor *out)
         have = convert_one_unit(in, out, pair, &kanji_mode);
     }
     if (have != OUTPUT_GONE)
-        finish_window(in, out, pair, have, kanji_mode);
+        finish_window(out, pair, have, kanji_mode);
 }

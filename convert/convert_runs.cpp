@@ -43,12 +43,12 @@ inline unsigned ascii_block(const unsigned char *p, unsigned char *out)
         return n;
     }
     wide v = wide_load(p);
-    if (wide_bits(v) == 0) {
+    if (!wide_any_high(v)) {
         wide_store(out, nul_as_space(v));
         return WIDE;
     }
     wide_store(out, single_bytes(v));
-    std::uint32_t lead = wide_bits(lead_lanes(v));
+    wide_mask lead = wide_bits(lead_lanes(v));
     return lead ? wide_first(lead) : (unsigned)WIDE;
 }
 
@@ -87,7 +87,7 @@ inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
     }
     wide v = wide_load(p);
     wide_store(out, map_pairs(v));
-    std::uint32_t first_not_lead = ~wide_bits(lead_lanes(v)) & 0x55555555u & WIDE_LANES;
+    wide_mask first_not_lead = ~wide_bits(lead_lanes(v)) & WIDE_EVEN_LANES;
     return first_not_lead ? wide_first(first_not_lead) / 2 : (unsigned)WIDE / 2;
 }
 
@@ -106,11 +106,11 @@ inline unsigned kanji_block(const unsigned char *p, unsigned char *out)
     const unsigned char *p = *pp;
     unsigned char *o = *op;
     wide v = wide_load(p);
-    std::uint32_t lead = wide_bits(lead_lanes(v));
+    wide_mask lead = wide_bits(lead_lanes(v));
     if (lead == 0)
         return false;
     unsigned ascii = wide_first(lead);
-    std::uint32_t not_lead_even = ~(lead >> ascii) & 0x55555555u;
+    wide_mask not_lead_even = ~(lead >> ascii * WIDE_LANE_BITS) & WIDE_EVEN_LANES;
     if (not_lead_even == 0)
         return false;
     unsigned pairs = wide_first(not_lead_even);  // bytes, twice the pairs

@@ -39,11 +39,11 @@
 enum : std::size_t { OUTPUT_GONE = 3 };
 
 // The end of the input: the window holds `have` bytes, 0 or 1. A last
-// single byte is written, and the one-byte read that follows any single
-// byte is still made, though nothing can come of it; a last lead byte is
-// dropped. An open kanji run is closed.
-template <typename In, typename Out>
-void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int kanji_mode)
+// single byte is written, and no read follows it: the end is already in
+// the window, and a console would wait for another line only to drop it.
+// A last lead byte is dropped. An open kanji run is closed.
+template <typename Out>
+void finish_window(Out *out, const unsigned char *pair, std::size_t have, int kanji_mode)
 {
     unsigned char unit[4];
     std::size_t len = 0;
@@ -56,7 +56,6 @@ void finish_window(In *in, Out *out, unsigned char *pair, std::size_t have, int 
         if (text_write(out, unit, len) < 0)
             return;
         kanji_mode = 0;
-        text_read(in, pair + 1, 1);
     }
     if (kanji_mode) {
         put_ascii_shift(unit);
@@ -134,5 +133,5 @@ void convert_stream(In *in, Out *out)
         have = 1 + text_read(in, pair + 1, 1);
     }
     if (have != OUTPUT_GONE)
-        finish_window(in, out, pair, have, kanji_mode);
+        finish_window(out, pair, have, kanji_mode);
 }

@@ -16,6 +16,8 @@ enum sys_kind {
     SYS_CHAR = 1,  // a console: a terminal on POSIX; any character device on Win32
     SYS_PIPE = 2,  // anonymous or named pipe, socket; on POSIX other character devices
     SYS_DISK = 3,  // anything else: a regular file, a block device
+    SYS_UNUSABLE = 4,  // a standard handle that is there but cannot be looked at:
+                       // every request on it fails
 };
 
 // Results below zero from sys_read and sys_write.
@@ -32,7 +34,8 @@ void sys_init();
 int sys_arguments(int argc, char **argv, char ***out);
 
 // which: 0 standard input, 1 standard output, 2 standard error.
-// Returns the handle's kind; SYS_NONE when the process has no such handle.
+// Returns the handle's kind; SYS_NONE when the process has no such handle,
+// SYS_UNUSABLE when it has one that the system cannot tell the type of.
 sys_kind sys_std_handle(int which, sys_handle *out);
 
 // Opens an existing file for reading only, sharing it with other readers and

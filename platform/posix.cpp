@@ -17,6 +17,10 @@
 
 #include "platform/platform.h"
 
+// Files past 2 GiB on 32-bit systems: open and fstat refuse them with
+// narrow offsets (the build defines _FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) >= 8, "64-bit file offsets");
+
 void sys_init()
 {
     // A reader that goes away must fail our write, not kill the process.
@@ -38,11 +42,16 @@ static sys_kind kind_of(int fd, const struct stat &st)
     return SYS_DISK;
 }
 
+// Only a descriptor that is not open is a missing handle. Any other failure
+// (an I/O error, a size that struct stat cannot hold) leaves an input whose
+// bytes we cannot vouch for: reading it as empty would report success.
 sys_kind sys_std_handle(int which, sys_handle *out)
 {
     struct stat st;
     *out = which;
-    return fstat(which, &st) == 0 ? kind_of(which, st) : SYS_NONE;
+    if (fstat(which, &st) == 0)
+        return kind_of(which, st);
+    return errno == EBADF ? SYS_NONE : SYS_UNUSABLE;
 }
 
 sys_kind sys_open_read(const char *name, sys_handle *out)

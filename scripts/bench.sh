@@ -34,17 +34,13 @@ size=${BENCH_SIZE:-100000000}
 seed=${BENCH_SEED:-4}
 expected="$root/bench/expected_checksums"
 
-# The build's and the peers' Debian packages, each with a command it brings,
-# installed when that command is missing.
-missing=()
-for wanted in cmake:cmake g++:g++ libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
-  command -v "${wanted#*:}" >/dev/null 2>&1 || missing+=("${wanted%%:*}")
+# The build's and the peers' Debian packages, each with a command it brings.
+source "$root/scripts/packages.sh"
+need_build_tools
+for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+  need "${wanted%%:*}" command -v "${wanted#*:}"
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
-fi
+install_missing
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null

@@ -15,7 +15,7 @@ cd "$root"
 build=build-coverage
 jobs=$(nproc 2>/dev/null || echo 2)
 
-. scripts/packages.sh
+source "$root/scripts/packages.sh"
 need_test_tools
 need gcovr command -v gcovr
 install_missing

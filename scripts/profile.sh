@@ -14,11 +14,10 @@ build=${1:-$root/build-bench}
 size=10000000
 seed=4
 
-if ! command -v valgrind >/dev/null 2>&1; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq valgrind >&2
-fi
+source "$root/scripts/packages.sh"
+need_build_tools
+need valgrind command -v valgrind
+install_missing
 if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null

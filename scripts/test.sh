@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then runs, failing on any failure:
-#   1. every unit and end-to-end test on the release build (build/), and the
-#      end-to-end tests once more on each Windows program (64-bit and 32-bit)
-#      under wine;
-#   2. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them);
-#   3. the whole suite again, built with AddressSanitizer and
+#   1. every unit and end-to-end test on the release build (build/), the
+#      end-to-end tests once more on that program under qemu-x86_64 as a
+#      processor without AVX2, and on each Windows program (64-bit and
+#      32-bit) under wine;
+#   2. every unit and end-to-end test of each Linux cross build (aarch64,
+#      armhf, i686, s390x; build-NAME/) under qemu's user emulation;
+#   3. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them);
+#   4. the whole suite again, built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/), the end-to-end tests running
 #      that build of the program.
 set -euo pipefail
@@ -20,14 +23,17 @@ fuzzer_runtime() {
     clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
 }
 
-. scripts/packages.sh
-
+source "$root/scripts/packages.sh"
 need_test_tools
 need groff-base command -v groff
 need unzip command -v unzip
 need lintian command -v lintian
 need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
+cross_targets=(aarch64 armhf i686 s390x)
+for target in "${cross_targets[@]}"; do
+  need_cross_build "$target"
+done
 install_missing
 
 # The Windows side: cross compilers, wine for each program, and the locale
@@ -41,8 +47,8 @@ need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
 need wine32:i386 test -x /usr/lib/wine/wine
 need locales test -f /usr/share/i18n/locales/ja_JP
 if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  updated=
+  as_root dpkg --add-architecture i386
+  packages_updated=
 fi
 install_missing --no-install-recommends
 
@@ -70,10 +76,18 @@ for target in win64:x86_64 win32:i686; do
 done
 
 step "release build and tests, native and under wine"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON -DTARNEX_E2E_QEMU_CPU=Westmere \
   -DTARNEX_WINE_EXE="$root/build-win64/tarnex.exe" -DTARNEX_WINE32_EXE="$root/build-win32/tarnex.exe"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+for target in "${cross_targets[@]}"; do
+  step "$target build and tests under qemu"
+  cmake -S . -B "build-$target" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$target.cmake"
+  cmake --build "build-$target" -j "$jobs"
+  ctest --test-dir "build-$target" --output-on-failure -j "$jobs"
+done
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   step "fuzzing, ${fuzz_seconds}s a target"

@@ -17,7 +17,7 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
     std::size_t from = *i, to = *j;
     while (from + WIDE + 1 <= n) {
         wide v = wide_load(b + from);
-        std::uint32_t cr = wide_bits(wide_eq(v, 0x0D));
+        wide_mask cr = wide_bits(wide_eq(v, 0x0D));
         if (cr != 0) {
             cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
             unsigned dropped = 0;
@@ -52,7 +52,7 @@ void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i
     std::size_t from = *i, to = *j;
     while (from + 2 * WIDE <= n) {
         wide v = wide_load(p + from);
-        std::uint32_t lf = wide_bits(wide_eq(v, 0x0A));
+        wide_mask lf = wide_bits(wide_eq(v, 0x0A));
         unsigned start = 0;
         while (lf != 0) {
             unsigned at = wide_first(lf);

@@ -106,7 +106,7 @@ static std::size_t refill(text_stream *s)
         s->held_byte = -1;
     }
     long r;
-    if (s->kind == SYS_NONE)
+    if (s->kind == SYS_NONE || s->kind == SYS_UNUSABLE)
         r = SYS_FAILED;
     else if (n == 1 && s->buf[0] == EOF_BYTE && s->kind != SYS_CHAR)
         r = 0;  // the input ends at the held 0x1A: read no further

@@ -16,7 +16,8 @@ enum { TEXT_BUFSIZ = 4096 };
 
 struct text_stream {
     sys_handle handle;
-    int kind;                  // a sys_kind; SYS_NONE when there is no handle
+    int kind;                  // a sys_kind; SYS_NONE when there is no handle,
+                               // SYS_UNUSABLE when it fails every request
     unsigned char *buf;        // null until the first use that needs it
     unsigned char *pos;        // reading: next byte; writing: next free place
     unsigned char *end;        // reading: end of the bytes; writing: buf + TEXT_BUFSIZ

@@ -14,7 +14,7 @@
 // failing write loses the bytes not yet placed.
 static int write_all(text_stream *s, const unsigned char *p, std::size_t n)
 {
-    if (s->kind == SYS_NONE) {
+    if (s->kind == SYS_NONE || s->kind == SYS_UNUSABLE) {
         s->write_failed = 1;
         return -1;
     }

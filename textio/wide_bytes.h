@@ -6,15 +6,20 @@
 //   AVX2      32 bytes; on x86-64 Linux, the bulk path's files are compiled
 //             a second time for it, and taken when the processor has it
 //   SSE2      16 bytes; every x86-64 processor has it
+//   NEON      16 bytes; every 64-bit ARM processor has it (little-endian)
 //   neither   a plain array of 16 bytes, on which the loops give the same
 //             results; WIDE_VECTORS tells the converter to take its
-//             table-driven blocks instead (the 32-bit Windows build)
+//             table-driven blocks instead (32-bit x86 and ARM, s390x)
 //
 // Everything here is local to the file that includes it, since the same
 // names mean other instructions in another file; the functions built on
 // them that other files call live in the namespace WIDE_SET names.
 //
-// A mask is a block whose lanes are all ones (true) or all zeros.
+// A mask is a block whose lanes are all ones (true) or all zeros. A
+// wide_mask holds WIDE_LANE_BITS bits for each lane of a mask, lane 0 the
+// lowest, of which only the highest may be set: the callers take it apart
+// with wide_first and m & (m - 1), and pick lanes with WIDE_LANES and
+// WIDE_EVEN_LANES.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,10 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #define WIDE_SET wide_sse2
+#elif defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <arm_neon.h>
+#define WIDE_SET wide_neon
+#define WIDE_NEON 1
 #else
 #define WIDE_SET wide_plain
 #endif
@@ -81,11 +90,12 @@ namespace {
 
 enum { WIDE = 32 };
 constexpr bool WIDE_VECTORS = true;
+typedef std::uint32_t wide_mask;
+enum { WIDE_LANE_BITS = 1 };
 
 struct wide {
     __m256i v;
 };
-
 
 inline wide wide_load(const unsigned char *p) { return {_mm256_loadu_si256((const __m256i *)p)}; }
 inline void wide_store(unsigned char *p, wide a) { _mm256_storeu_si256((__m256i *)p, a.v); }
@@ -104,7 +114,8 @@ inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
 }
 inline wide wide_high(wide a) { return {_mm256_cmpgt_epi8(_mm256_setzero_si256(), a.v)}; }
 inline wide wide_select(wide mask, wide a, wide b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
-inline std::uint32_t wide_bits(wide a) { return (std::uint32_t)_mm256_movemask_epi8(a.v); }
+inline wide_mask wide_bits(wide a) { return (wide_mask)_mm256_movemask_epi8(a.v); }
+inline bool wide_any_high(wide a) { return _mm256_movemask_epi8(a.v) != 0; }
 inline wide wide_pair_down(wide a) { return {_mm256_srli_epi16(a.v, 8)}; }
 inline wide wide_pair_up(wide a) { return {_mm256_slli_epi16(a.v, 8)}; }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -120,11 +131,12 @@ inline wide wide_drop_lane(wide a, unsigned k)
 
 enum { WIDE = 16 };
 constexpr bool WIDE_VECTORS = true;
+typedef std::uint32_t wide_mask;
+enum { WIDE_LANE_BITS = 1 };
 
 struct wide {
     __m128i v;
 };
-
 
 inline wide wide_load(const unsigned char *p) { return {_mm_loadu_si128((const __m128i *)p)}; }
 inline void wide_store(unsigned char *p, wide a) { _mm_storeu_si128((__m128i *)p, a.v); }
@@ -153,8 +165,11 @@ inline wide wide_select(wide mask, wide a, wide b)
     return {_mm_or_si128(_mm_and_si128(mask.v, a.v), _mm_andnot_si128(mask.v, b.v))};
 }
 
-// Bit k is lane k's top bit.
-inline std::uint32_t wide_bits(wide a) { return (std::uint32_t)_mm_movemask_epi8(a.v); }
+// Bit k is lane k of the mask a.
+inline wide_mask wide_bits(wide a) { return (wide_mask)_mm_movemask_epi8(a.v); }
+
+// Whether any lane is 0x80 or above.
+inline bool wide_any_high(wide a) { return _mm_movemask_epi8(a.v) != 0; }
 
 // Within each pair of lanes: the second byte moves to the first and the
 // second becomes 0 (down), or the first moves to the second and the first
@@ -170,10 +185,71 @@ inline wide wide_drop_lane(wide a, unsigned k)
     return {_mm_or_si128(_mm_and_si128(before, a.v), _mm_andnot_si128(before, _mm_srli_si128(a.v, 1)))};
 }
 
+#elif defined(WIDE_NEON)
+
+// The same operations in NEON. Constants are built in registers: MOVI takes
+// any byte as an immediate, so there is no table to load them from. Where a
+// form costs more than its SSE2 counterpart, it says so.
+
+enum { WIDE = 16 };
+constexpr bool WIDE_VECTORS = true;
+typedef std::uint64_t wide_mask;
+enum { WIDE_LANE_BITS = 4 };
+
+struct wide {
+    uint8x16_t v;
+};
+
+inline wide wide_load(const unsigned char *p) { return {vld1q_u8(p)}; }
+inline void wide_store(unsigned char *p, wide a) { vst1q_u8(p, a.v); }
+inline wide wide_splat(unsigned char c) { return {vdupq_n_u8(c)}; }
+inline wide wide_and(wide a, wide b) { return {vandq_u8(a.v, b.v)}; }
+inline wide wide_or(wide a, wide b) { return {vorrq_u8(a.v, b.v)}; }
+inline wide wide_xor(wide a, wide b) { return {veorq_u8(a.v, b.v)}; }
+inline wide wide_and_not(wide a, wide b) { return {vbicq_u8(a.v, b.v)}; }
+inline wide wide_add(wide a, wide b) { return {vaddq_u8(a.v, b.v)}; }
+inline wide wide_sub(wide a, wide b) { return {vsubq_u8(a.v, b.v)}; }
+inline wide wide_eq(wide a, unsigned char c) { return {vceqq_u8(a.v, vdupq_n_u8(c))}; }
+
+// NEON compares unsigned bytes: a - lo <= hi - lo.
+inline wide wide_in_range(wide a, unsigned char lo, unsigned char hi)
+{
+    return {vcleq_u8(vsubq_u8(a.v, vdupq_n_u8(lo)), vdupq_n_u8((unsigned char)(hi - lo)))};
+}
+
+inline wide wide_high(wide a) { return {vcltzq_s8(vreinterpretq_s8_u8(a.v))}; }
+inline wide wide_select(wide mask, wide a, wide b) { return {vbslq_u8(mask.v, a.v, b.v)}; }
+
+// NEON has no movemask. Each pair of lanes shifted right by 4 and narrowed
+// to a byte keeps the top half of the first lane and the bottom half of
+// the second: for a mask, four bits a lane, of which bit 3 is kept. Three
+// instructions (SHRN, FMOV, AND) where SSE2 takes one.
+inline wide_mask wide_bits(wide a)
+{
+    uint8x8_t halves = vshrn_n_u16(vreinterpretq_u16_u8(a.v), 4);
+    return vget_lane_u64(vreinterpret_u64_u8(halves), 0) & 0x8888888888888888u;
+}
+
+// The largest lane, across the block (UMAXV and a move to a register, where
+// SSE2 tests the movemask).
+inline bool wide_any_high(wide a) { return vmaxvq_u8(a.v) >= 0x80; }
+
+inline wide wide_pair_down(wide a) { return {vreinterpretq_u8_u16(vshrq_n_u16(vreinterpretq_u16_u8(a.v), 8))}; }
+inline wide wide_pair_up(wide a) { return {vreinterpretq_u8_u16(vshlq_n_u16(vreinterpretq_u16_u8(a.v), 8))}; }
+
+inline wide wide_drop_lane(wide a, unsigned k)
+{
+    static const unsigned char lanes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    uint8x16_t before = vcltq_u8(vld1q_u8(lanes), vdupq_n_u8((unsigned char)k));
+    return {vbslq_u8(before, a.v, vextq_u8(a.v, vdupq_n_u8(0), 1))};
+}
+
 #else
 
 enum { WIDE = 16 };
 constexpr bool WIDE_VECTORS = false;
+typedef std::uint32_t wide_mask;
+enum { WIDE_LANE_BITS = 1 };
 
 struct wide {
     unsigned char b[WIDE];
@@ -214,13 +290,14 @@ inline wide wide_select(wide mask, wide a, wide b)
 {
     return wide_each([&](int k) { return mask.b[k] ? a.b[k] : b.b[k]; });
 }
-inline std::uint32_t wide_bits(wide a)
+inline wide_mask wide_bits(wide a)
 {
-    std::uint32_t m = 0;
+    wide_mask m = 0;
     for (int k = 0; k < WIDE; k++)
-        m |= (std::uint32_t)(a.b[k] >> 7) << k;
+        m |= (wide_mask)(a.b[k] >> 7) << k;
     return m;
 }
+inline bool wide_any_high(wide a) { return wide_bits(a) != 0; }
 inline wide wide_pair_down(wide a) { return wide_each([&](int k) { return k % 2 ? 0 : a.b[k + 1]; }); }
 inline wide wide_pair_up(wide a) { return wide_each([&](int k) { return k % 2 ? a.b[k - 1] : 0; }); }
 inline wide wide_drop_lane(wide a, unsigned k)
@@ -230,10 +307,24 @@ inline wide wide_drop_lane(wide a, unsigned k)
 
 #endif
 
-// The lowest set bit's place; m is not 0.
-inline unsigned wide_first(std::uint32_t m) { return (unsigned)__builtin_ctz(m); }
+// The lowest set lane of a wide_mask; m is not 0.
+inline unsigned wide_first(wide_mask m)
+{
+    if constexpr (sizeof(wide_mask) > sizeof(unsigned))
+        return (unsigned)__builtin_ctzll(m) / WIDE_LANE_BITS;
+    else
+        return (unsigned)__builtin_ctz(m) / WIDE_LANE_BITS;
+}
 
-// One bit for each lane of a block.
-constexpr std::uint32_t WIDE_LANES = WIDE == 32 ? 0xFFFFFFFFu : (1u << WIDE) - 1;
+// The bit of every lane, or of every second lane from lane 0.
+constexpr wide_mask wide_lanes(int step)
+{
+    wide_mask m = 0;
+    for (int k = 0; k < WIDE; k += step)
+        m |= (wide_mask)1 << (k * WIDE_LANE_BITS + WIDE_LANE_BITS - 1);
+    return m;
+}
+constexpr wide_mask WIDE_LANES = wide_lanes(1);
+constexpr wide_mask WIDE_EVEN_LANES = wide_lanes(2);
 
 }  // namespace

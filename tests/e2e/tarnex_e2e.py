@@ -92,13 +92,15 @@ class Processes:
 
 
 def run_command(argv, stdin=b"", seconds=BOUND, **kw):
-    """Runs argv within the bound; returns (status, stdout, stderr), each
+    """Runs argv within the bound, with stdin (bytes, or a file to read
+    from) as its standard input; returns (status, stdout, stderr), each
     output None where kw sends it elsewhere."""
     kw.setdefault("stdout", subprocess.PIPE)
     kw.setdefault("stderr", subprocess.PIPE)
+    given = isinstance(stdin, bytes)
     with Processes(seconds) as procs:
-        p = procs.start(argv, stdin=subprocess.PIPE, **kw)
-        out, err = p.communicate(stdin)
+        p = procs.start(argv, stdin=subprocess.PIPE if given else stdin, **kw)
+        out, err = p.communicate(stdin if given else None)
     return p.returncode, out, err
 
 

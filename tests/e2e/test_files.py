@@ -1,7 +1,10 @@
 """Files named on the command line and their conversion, byte for byte."""
+import os
+import subprocess
 import unittest
 
-from tarnex_e2e import ASCII, KANJI, TempDir, expected, japanese_text, random_bytes, run, seeded
+from tarnex_e2e import (ASCII, KANJI, Processes, TempDir, command, expected, japanese_text, random_bytes, run,
+                        run_command, seeded)
 
 CASES = [
     # (name, file contents, standard output)
@@ -49,6 +52,28 @@ class Files(unittest.TestCase):
             status, stdout, _ = run([d.file("in", text.encode("shift_jis"))])
         self.assertEqual(status, 0)
         self.assertEqual(stdout, text.replace("\r\n", "\n").encode("iso2022_jp").replace(b"\n", b"\r\n"))
+
+    def test_file_past_4_gib(self):
+        """Where file offsets are 32 bits wide, such a file cannot be opened
+        or looked at. By name, the start of the output shows that it was
+        opened; on standard input, read from near its end, the conversion
+        of its last bytes that it was looked at. (scripts/large.sh converts
+        one whole.)"""
+        head, tail = b"A\x82\xa0\r\n", b"\x82\xa2Z\r\n"
+        size = (4 << 30) + 4096 + len(tail)
+        with TempDir() as d:
+            path = d.file("large", head)
+            with open(path, "r+b") as f:
+                f.truncate(size)
+                f.seek(size - len(tail))
+                f.write(tail)
+            with self.subTest("by name"), Processes() as procs:
+                p = procs.start(command([path]), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                start = p.stdout.read(4096)
+                self.assertEqual(start, (expected(head) + b" " * 4096)[:4096])
+            with self.subTest("on standard input"), open(path, "rb") as f:
+                f.seek(size - len(tail) - 3)
+                self.assertEqual(run_command(command(["-"]), f), (0, b"   " + expected(tail), b""))
 
     def test_sample_file(self):
         import os

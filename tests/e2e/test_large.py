@@ -1,7 +1,7 @@
 """A sparse input of more than 4 GiB, mostly zero bytes, with Shift_JIS text
 at the start, across the 4 GiB offset and at the end: it converts completely
-and in constant memory. Slow, so CTest has it only with TARNEX_LARGE_TESTS,
-under the label "large" (scripts/large.sh)."""
+and in constant memory, by name and on standard input. Slow, so CTest has
+it only with TARNEX_LARGE_TESTS, under the label "large" (scripts/large.sh)."""
 import itertools
 import os
 import subprocess
@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from tarnex_e2e import TARNEX, UNDER_WINE, Processes, TempDir, expected
+from tarnex_e2e import UNDER_WINE, Processes, TempDir, command, expected
 
 GIB = 1 << 30
 SIZE = 4 * GIB + 3 * 4096 + 123
@@ -75,6 +75,25 @@ def peak_memory_kib(pid):
 
 
 class LargeInput(unittest.TestCase):
+    def convert(self, args, stdin):
+        """Runs the program; returns its status, standard error, the output
+        check, the time taken and the peak memory seen."""
+        pieces, _ = expected_pieces()
+        check, peak_kib = OutputCheck(pieces), 0
+        began = time.monotonic()
+        with Processes(1800) as procs:
+            p = procs.start(command(args), stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            for n in itertools.count():
+                chunk = p.stdout.read1(CHUNK)
+                if not chunk:
+                    break
+                check.take(chunk)
+                if n % 64 == 0:
+                    peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
+            err = p.stderr.read()
+            status = p.wait()
+        return status, err, check, time.monotonic() - began, peak_kib
+
     def test_sparse_file_past_4_gib(self):
         pieces, length = expected_pieces()
         with TempDir() as d:
@@ -84,32 +103,22 @@ class LargeInput(unittest.TestCase):
                 for at, text in layout():
                     f.seek(at)
                     f.write(text)
-            check, peak_kib = OutputCheck(pieces), 0
-            began = time.monotonic()
-            with Processes(1800) as procs:
-                p = procs.start(TARNEX + [path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                for n in itertools.count():
-                    chunk = p.stdout.read1(CHUNK)
-                    if not chunk:
-                        break
-                    check.take(chunk)
-                    if n % 64 == 0:
-                        peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
-                err = p.stderr.read()
-                status = p.wait()
-            seconds = time.monotonic() - began
-        print(f"\n{SIZE} bytes in {seconds:.1f} s, peak resident memory {peak_kib or '?'} KiB",
-              file=sys.stderr)
-
-        self.assertEqual((status, err), (0, b""))
-        self.assertEqual(check.length, length)
-        for at, text in pieces:
-            self.assertEqual(bytes(check.seen[at]), text, f"output at {at}")
-        self.assertEqual(check.not_spaces, sum(len(t) - t.count(b" ") for _, t in pieces))
-        if peak_kib and not UNDER_WINE:
-            # The program holds a few buffers of 4 KiB; the bound only has to
-            # tell that from holding any part of a 4 GiB input.
-            self.assertLess(peak_kib, 64 * 1024)
+            for way in ["by name", "on standard input"]:
+                with self.subTest(way), open(path, "rb") as f:
+                    args, stdin = ([path], None) if way == "by name" else (["-"], f)
+                    status, err, check, seconds, peak_kib = self.convert(args, stdin)
+                    print(f"\n{way}: {SIZE} bytes in {seconds:.1f} s, "
+                          f"peak resident memory {peak_kib or '?'} KiB", file=sys.stderr)
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertEqual(check.length, length)
+                    for at, text in pieces:
+                        self.assertEqual(bytes(check.seen[at]), text, f"output at {at}")
+                    self.assertEqual(check.not_spaces, sum(len(t) - t.count(b" ") for _, t in pieces))
+                    if peak_kib and not UNDER_WINE:
+                        # The program holds a few buffers of 4 KiB; the bound
+                        # only has to tell that from holding any part of a
+                        # 4 GiB input.
+                        self.assertLess(peak_kib, 64 * 1024)
 
 
 if __name__ == "__main__":

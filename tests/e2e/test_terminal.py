@@ -70,15 +70,16 @@ class TerminalCase(unittest.TestCase):
 
 @native_only
 class Terminal(TerminalCase):
+    def eof_key(self):
+        return bytes([termios.tcgetattr(self.master)[6][termios.VEOF][0]])
+
     def end_input(self):
-        """The end-of-file key. The last unit goes out at the first; the
-        converter reads once more after that, so it ends at the second."""
-        eof = bytes([termios.tcgetattr(self.master)[6][termios.VEOF][0]])
-        self.type(eof)
-        got = self.shown(2)
-        self.assertIsNone(self.proc.poll())
-        self.type(eof)
-        return got
+        """The end-of-file key at the start of a line: the last unit goes out
+        and the program ends, with nothing more read. Returns what it showed
+        after the key."""
+        self.type(self.eof_key())
+        self.assertEqual(self.proc.wait(10), 0)
+        return self.shown_until(lambda got: False, 0.3)
 
     def test_units_shown_as_each_line_is_typed(self):
         self.type(b"\x82\xa0A\n")
@@ -89,7 +90,15 @@ class Terminal(TerminalCase):
         self.type(b"B\n")
         self.assertEqual(self.shown(3), b"\r\nB")
         self.assertEqual(self.end_input(), b"\r\n")
-        self.assertEqual(self.proc.wait(10), 0)
+
+    def test_end_key_after_text_hands_the_text_over(self):
+        self.type(b"\x82\xa0A")
+        self.assertTrue(self.nothing_more_shown())
+        self.type(self.eof_key())
+        # The A waits in the window for the byte after it.
+        self.assertEqual(self.shown(5), b"\x1b$B$\"")
+        self.assertIsNone(self.proc.poll())
+        self.assertEqual(self.end_input(), b"\x1b(BA")
 
     def test_end_byte_cuts_only_its_line(self):
         self.type(b"A\x1aB\n")
@@ -97,8 +106,14 @@ class Terminal(TerminalCase):
         self.type(b"C\n")
         self.assertEqual(self.shown(2), b"AC")
         self.assertEqual(self.end_input(), b"\r\n")
-        self.assertEqual(self.proc.wait(10), 0)
         self.assertEqual(self.errors(), b"")
+
+    def test_end_byte_at_the_start_of_a_line_ends_the_input(self):
+        self.type(b"A\n")
+        self.assertEqual(self.shown(1), b"A")
+        self.type(b"\x1a\n")
+        self.assertEqual(self.proc.wait(10), 0)
+        self.assertEqual(self.shown(2), b"\r\n")
 
 
 HIDE, SHOW = b"\x1b[?25l", b"\x1b[?25h"
@@ -159,12 +174,9 @@ class WineConsole(TerminalCase):
 
     def end_input(self):
         """Ctrl+Z and Enter at the start of a line, the console's end of
-        the input: its read gives nothing. The last unit goes out at the
-        first; the converter reads once more after that, so it ends at the
-        second. Returns the last writes."""
+        the input: its read gives nothing. The last unit goes out and the
+        program ends, with nothing more read. Returns the last writes."""
         writes = self.answer("\x1a", 1)
-        self.assertIsNone(self.proc.poll())
-        self.answer("\x1a", 0)
         self.assertEqual(self.proc.wait(30), 0)
         return writes
 

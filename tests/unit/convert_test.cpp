@@ -124,17 +124,16 @@ TEST(ConvertRequests, Sequences)
         const char *log;
     } cases[] = {
         {"", "r2:0 "},
-        {"41 42", "r2:2 r1:0 r1:0 w:41 w:42 "},
-        // The read after a carry is made even when the window is already
-        // at the end marker.
-        {"41", "r2:1 r1:0 w:41 "},
+        // Once the end is in the window's first place, nothing more is read.
+        {"41 42", "r2:2 r1:0 w:41 w:42 "},
+        {"41", "r2:1 w:41 "},
         {"82 A0", "r2:2 r2:0 w:1B 24 42 24 22 w:1B 28 42 "},
-        {"41 82 A0 42", "r2:2 r1:1 r2:1 r1:0 w:41 w:1B 24 42 24 22 w:1B 28 42 42 "},
+        {"41 82 A0 42", "r2:2 r1:1 r2:1 w:41 w:1B 24 42 24 22 w:1B 28 42 42 "},
         {"82", "r2:1 "},
         // Each way the window can run short, with the kanji run open or not.
         {"41 82", "r2:2 r1:0 w:41 "},
-        {"41 00", "r2:2 r1:0 r1:0 w:41 w:20 "},
-        {"82 A0 41", "r2:2 r2:1 r1:0 w:1B 24 42 24 22 w:1B 28 42 41 "},
+        {"41 00", "r2:2 r1:0 w:41 w:20 "},
+        {"82 A0 41", "r2:2 r2:1 w:1B 24 42 24 22 w:1B 28 42 41 "},
         {"82 A0 82", "r2:2 r2:1 w:1B 24 42 24 22 w:1B 28 42 "},
         {"82 A0 41 82", "r2:2 r2:2 r1:0 w:1B 24 42 24 22 w:1B 28 42 41 "},
     };

@@ -87,13 +87,13 @@ const fault_case fault_cases[] = {
      "", READ_FAILED, 1, "AB"},
     {"disk read fails mid-file",
      [](handles &h) { h.args = {"file"}; h.file = disk_of(std::string(10000, 'x'), {1}); },
-     std::string(4096, 'x'), READ_FAILED, 1, std::string(10000 - 2 * 4096, 'x')},
+     std::string(4096, 'x'), READ_FAILED, 1, std::string(10000 - 4096, 'x')},
     {"pipe read fails mid-input, message after the text",
      [](handles &h) {
          h.in = pipe_of({piece("AB\r\n"), read_failure(), piece("C"), piece("D")});
          h.err_to_out = true;
      },
-     "AB\r\n" + READ_FAILED, "", 1, "D"},
+     "AB\r\n" + READ_FAILED, "", 1, "CD"},
     {"message after the text, standard error a console",
      [](handles &h) {
          h.in = pipe_of({piece("AB"), read_failure()});
@@ -102,7 +102,7 @@ const fault_case fault_cases[] = {
      "AB", READ_FAILED, 1, "", "out err"},
     {"held byte lost with the failing refill",
      [](handles &h) { h.in = pipe_of({piece("A\r"), piece("B"), read_failure(), piece("C"), piece("D")}); },
-     "A\r", READ_FAILED, 1, "D"},
+     "A\r", READ_FAILED, 1, "CD"},
     // The look-ahead after a CR that ends a refill fails: the CR stands
     // alone, and the next refill asks the source again.
     {"look-ahead failure went unreported on a pipe",
@@ -198,8 +198,13 @@ const fault_case fault_cases[] = {
      [](handles &h) { h.args = {"missing"}; h.err.write_results = {5, 3}; },
      "", OPEN_FAILED, 1, "C"},
 
-    // Missing standard handles.
+    // Missing standard handles, and handles that are there but cannot be
+    // looked at: reads and writes on those fail, and are reported.
     {"no standard input", [](handles &h) { h.missing = 0; }, "", "", 0, "C"},
+    {"standard input cannot be looked at", [](handles &h) { h.in.kind = SYS_UNUSABLE; },
+     "", READ_FAILED, 1, "C"},
+    {"standard output cannot be looked at", [](handles &h) { h.out.kind = SYS_UNUSABLE; },
+     "", WRITE_FAILED, 1, ""},
     {"no standard output, nothing to write",
      [](handles &h) { h.missing = 1; h.in = pipe_of({}); },
      "", "", 0, ""},

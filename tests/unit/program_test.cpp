@@ -69,10 +69,10 @@ TEST_F(Program, UsageIsTwoLines)
 }
 
 // A console's input ends at a read that gives nothing (Ctrl-D on Unix, a
-// line that starts with Ctrl-Z on Windows), and the converter reads once more
-// after the end, which a console waits for too: the end key goes twice at
-// the start of a line, three times after text on a line (where the first
-// only hands the text over), once when nothing was typed. The README and the
+// line that starts with Ctrl-Z on Windows). Once the end is in the window the
+// converter reads no more, so one end key at the start of a line ends the
+// input, and a line typed after it is never read (and never lost); after text
+// on a line, the first key only hands the text over. The README and the
 // manual page tell users so.
 TEST_F(Program, ConsoleInputEnds)
 {
@@ -82,10 +82,12 @@ TEST_F(Program, ConsoleInputEnds)
         const char *out;
     } cases[] = {
         {"nothing typed", {piece("\x1a\r\n")}, ""},
-        {"after a line", {piece("A\r\n"), piece("\x1a\r\n"), piece("\x1a\r\n")}, "A\r\n"},
-        {"after text on a line", {piece("A\x1a\r\n"), piece("\x1a\r\n"), piece("\x1a\r\n")}, "A"},
-        {"Unix, after a line", {piece("A\n"), end_of_input(), end_of_input()}, "A\r\n"},
-        {"Unix, after text on a line", {piece("A\n"), piece("B"), end_of_input(), end_of_input()}, "A\r\nB"},
+        {"after a line", {piece("A\r\n"), piece("\x1a\r\n")}, "A\r\n"},
+        {"after text on a line", {piece("A\x1a\r\n"), piece("\x1a\r\n")}, "A"},
+        {"pair after a line", {piece("\x82\xa0\r\n"), piece("\x1a\r\n")}, "\x1b$B$\"\x1b(B\r\n"},
+        {"Unix, nothing typed", {end_of_input()}, ""},
+        {"Unix, after a line", {piece("A\n"), end_of_input()}, "A\r\n"},
+        {"Unix, after text on a line", {piece("A\n"), piece("B"), end_of_input()}, "A\r\nB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

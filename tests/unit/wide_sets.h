@@ -6,14 +6,18 @@
 
 #include "textio/wide_bytes.h"
 
+#define WIDE_SET_NAME_OF(set) #set
+#define WIDE_SET_NAME(set) WIDE_SET_NAME_OF(set)
+
 struct wide_set_row {
     const char *name;
-    // Makes the program take this set; false when the processor lacks it.
+    // Makes the program take this set; false when the build or the
+    // processor lacks it.
     bool (*take)();
 };
 
-// The set every file is compiled for: SSE2 on x86-64, plain blocks where
-// there is no vector set.
+// The set every file is compiled for: SSE2 on x86-64, NEON on 64-bit ARM,
+// the plain blocks elsewhere.
 inline bool take_baseline_set()
 {
     wide_avx2_declined = true;
@@ -27,8 +31,8 @@ inline bool take_avx2_set()
 }
 
 inline const wide_set_row wide_sets[] = {
-    {"baseline", take_baseline_set},
-    {"avx2", take_avx2_set},
+    {WIDE_SET_NAME(WIDE_SET), take_baseline_set},
+    {"wide_avx2", take_avx2_set},
 };
 
 // The program's own choice again, once the sets have had their turn.
