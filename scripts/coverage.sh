@@ -22,6 +22,9 @@ install_missing
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DTARNEX_TESTS=ON \
   -DTARNEX_BENCH=OFF -DTARNEX_COVERAGE=ON >/dev/null
+# Counts from an earlier build would not match this one's code, and the
+# build's own listing of the unit tests leaves counts of its own.
+find "$build" -name '*.gcda' -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs" >/dev/null
 find "$build" -name '*.gcda' -delete
 
