@@ -40,15 +40,16 @@ def feed_in_pieces(pieces, pause=0.05, args=("-",)):
     return status, out[0], err
 
 
-def write_all(fd, data):
-    """Writes data to fd, which is blocking; a reader that is killed ends
-    the write."""
+def write_all(fd, pieces, pause=0):
+    """Writes each piece to fd, which is blocking, with a pause after each,
+    then closes it; a reader that is killed ends the writing."""
     try:
         with open(fd, "wb", buffering=0) as w:
-            w.write(data)
+            for piece in pieces:
+                w.write(piece)
+                time.sleep(pause)
     except BrokenPipeError:
         pass
-
 
 
 class Pipes(unittest.TestCase):
@@ -157,13 +158,13 @@ class Pipes(unittest.TestCase):
                     reader = threading.Thread(target=lambda: got.append(p.stdout.read()))
                     reader.start()
                     time.sleep(0.3)  # the program finds the pipe empty at first
-                    write_all(write_end, data)
+                    write_all(write_end, [data[i:i + 50000] for i in range(0, len(data), 50000)], 0.02)
                     reader.join()
                     out = got[0]
                 else:
                     p = procs.start(command(["-"]), stdin=PIPE, stdout=write_end, stderr=PIPE)
                     os.close(write_end)
-                    feeder = threading.Thread(target=write_all, args=(os.dup(p.stdin.fileno()), data))
+                    feeder = threading.Thread(target=write_all, args=(os.dup(p.stdin.fileno()), [data]))
                     feeder.start()
                     p.stdin.close()
                     chunks = []
@@ -193,7 +194,7 @@ class Pipes(unittest.TestCase):
                 p = procs.start(prefix + command(["-"]), stdin=read_end, stdout=PIPE, stderr=PIPE)
                 os.close(read_end)
                 time.sleep(1)
-                write_all(write_end, data)
+                write_all(write_end, [data])
                 out, err = p.stdout.read(), p.stderr.read()
                 _, status, usage = os.wait4(p.pid, 0)
                 p.returncode = os.waitstatus_to_exitcode(status)
