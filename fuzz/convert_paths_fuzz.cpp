@@ -1,4 +1,5 @@
-// The program's converter (the bulk path on buffered streams) against the
+// The program's converter (the bulk path on buffered streams, in each
+// instruction set of wide_sets.h that this processor has) against the
 // unit path, on arbitrary bytes read in arbitrary pieces from any kind of
 // source, written to any kind of output that may take parts of requests or
 // fail. Both must leave the same bytes, make the same requests in the same
@@ -141,10 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     script s = parse(data, size);
     outcome units = run(s, convert_stream_units);
-    // The bulk path in each instruction set that this processor runs.
     outcome program;
-    for (wide_set_choice set : wide_set_choices()) {
-        wide_avx2_declined = set.declined;
+    for_each_wide_set([&](const char *) {
         program = run(s, convert_stream);
         if (program.out != units.out)
             fail("the output differs from the unit path's");
@@ -152,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("the requests differ from the unit path's");
         if (program != units)
             fail("what is left unread or the failures noted differ");
-    }
+    });
     bool whole = s.input != 3 && s.output != 3 && s.write_results.empty();
     if (whole && program.out != reference_program(raw_text(s)))
         fail("the output differs from the model");

@@ -1,27 +1,53 @@
-// The instruction sets of the bulk path that this build can take on this
-// processor, each with the value of wide_avx2_declined that chooses it: the
-// build's own set always (SSE2 on x86-64, NEON on 64-bit ARM, the plain
-// blocks elsewhere), and AVX2 only where it is built and the processor has
-// it, so that no set is run twice under another's name.
+// The instruction sets that the bulk path is built in. Each is a program of
+// its own, and a test of the bulk path runs in every one of them that this
+// processor has, not only in the one the program would take by itself. A
+// set that the build gains is one more row of wide_sets.
 #pragma once
-
-#include <vector>
 
 #include "textio/wide_bytes.h"
 
 #define WIDE_SET_NAME_OF(set) #set
 #define WIDE_SET_NAME(set) WIDE_SET_NAME_OF(set)
 
-struct wide_set_choice {
+struct wide_set_row {
     const char *name;
-    bool declined;
+    // Makes the program take this set; false when the build or the
+    // processor lacks it.
+    bool (*take)();
 };
 
-inline std::vector<wide_set_choice> wide_set_choices()
+// The set every file is compiled for: SSE2 on x86-64, NEON on 64-bit ARM,
+// the plain blocks elsewhere.
+inline bool take_baseline_set()
 {
-    std::vector<wide_set_choice> sets = {{WIDE_SET_NAME(WIDE_SET), true}};
+    wide_avx2_declined = true;
+    return true;
+}
+
+inline bool take_avx2_set()
+{
     wide_avx2_declined = false;
-    if (WIDE_AVX2_BUILT && wide_avx2_usable())
-        sets.push_back({"wide_avx2", false});
-    return sets;
+    return wide_avx2_usable();
+}
+
+inline const wide_set_row wide_sets[] = {
+    {WIDE_SET_NAME(WIDE_SET), take_baseline_set},
+    {"wide_avx2", take_avx2_set},
+};
+
+// The program's own choice again, once the sets have had their turn.
+inline void take_own_set()
+{
+    wide_avx2_declined = false;
+}
+
+// Calls f(name) with the program in each set that this processor has.
+template <typename F>
+void for_each_wide_set(F f)
+{
+    for (const wide_set_row &set : wide_sets) {
+        if (set.take())
+            f(set.name);
+    }
+    take_own_set();
 }
