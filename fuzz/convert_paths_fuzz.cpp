@@ -1,4 +1,5 @@
-// The program's converter (the bulk path on buffered streams) against the
+// The program's converter (the bulk path on buffered streams, in each
+// instruction set of wide_sets.h that this processor has) against the
 // unit path, on arbitrary bytes read in arbitrary pieces from any kind of
 // source, written to any kind of output that may take parts of requests or
 // fail. Both must leave the same bytes, make the same requests in the same
@@ -140,9 +141,12 @@ const char *forced_set()
         return nullptr;
     static std::string wanted;
     wanted = std::string("wide_") + name;
-    for (wide_set_choice set : wide_set_choices())
-        if (wanted == set.name)
+    for (const wide_set_row &set : wide_sets) {
+        if (wanted == set.name && set.take()) {
+            take_own_set();
             return wanted.c_str();
+        }
+    }
     fail("CONVERT_PATHS_SET names no set that this build and processor run");
 }
 
@@ -164,10 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     outcome units = run(s, convert_stream_units);
     static const char *const forced = forced_set();
     outcome program;
-    for (wide_set_choice set : wide_set_choices()) {
-        if (forced && std::strcmp(set.name, forced) != 0)
-            continue;
-        wide_set_allowed = set.set;
+    for_each_wide_set([&](const char *set) {
+        if (forced && std::strcmp(set, forced) != 0)
+            return;
         program = run(s, convert_stream);
         if (program.out != units.out)
             fail("the output differs from the unit path's");
@@ -175,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("the requests differ from the unit path's");
         if (program != units)
             fail("what is left unread or the failures noted differ");
-    }
+    });
     bool whole = s.input != 3 && s.output != 3 && s.write_results.empty();
     if (whole && program.out != reference_program(raw_text(s)))
         fail("the output differs from the model");

@@ -116,7 +116,16 @@ void sys_close(sys_handle h)
     close((int)h);
 }
 
+#ifdef TARNEX_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
 void sys_exit(int status)
 {
+#ifdef TARNEX_COVERAGE
+    // _Exit runs no exit handlers, the one that writes a coverage build's
+    // counts among them.
+    __gcov_dump();
+#endif
     std::_Exit(status);
 }

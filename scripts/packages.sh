@@ -2,6 +2,7 @@
 # by the scripts:
 #   need PACKAGE TEST-COMMAND...     PACKAGE is wanted when the test fails
 #   need_build_tools                 what every build of the program needs
+#   need_test_tools                  and what its unit and end-to-end tests need
 #   need_cross_build NAME            a Linux cross build (cmake/linux-NAME.cmake):
 #                                    its compiler, GoogleTest's source, qemu
 #   install_missing [APT-GET-OPTION...]
@@ -22,6 +23,13 @@ need_build_tools() {
   need cmake command -v cmake
   need make command -v make
   need g++ command -v g++
+}
+
+need_test_tools() {
+  need_build_tools
+  need libgtest-dev test -f /usr/include/gtest/gtest.h
+  need python3 command -v python3
+  need strace command -v strace
 }
 
 need_cross_build() {

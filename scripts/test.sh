@@ -24,10 +24,7 @@ fuzzer_runtime() {
 }
 
 source "$root/scripts/packages.sh"
-need_build_tools
-need libgtest-dev test -f /usr/include/gtest/gtest.h
-need python3 command -v python3
-need strace command -v strace
+need_test_tools
 need groff-base command -v groff
 need unzip command -v unzip
 need lintian command -v lintian

@@ -9,8 +9,10 @@ wine cannot make as Windows would, are skipped."""
 import os
 import random
 import shlex
+import signal
 import subprocess
 import tempfile
+import threading
 import unittest
 
 TARNEX = shlex.split(os.environ.get("TARNEX_CMD", "build/tarnex"))
@@ -32,10 +34,79 @@ def command(args):
 KANJI, ASCII = b"\x1b$B", b"\x1b(B"
 
 
+# How long the processes of one case may run, in seconds: far more than any
+# case needs, wine's first start included.
+BOUND = 60
+
+
+class Processes:
+    """The processes that one case starts, each in a process group of its
+    own, as a with-block. When the block ends, or once its bound has passed,
+    every process still running in those groups is killed: the program, and
+    whatever a shell started beside it (a `yes` feeding it). Their pipes
+    close with them, so a case blocked on one of them goes on, and the block
+    then fails: a program that does not stop fails its case within the
+    bound and leaves nothing running."""
+
+    def __init__(self, seconds=BOUND):
+        self.seconds = seconds
+        self.started = []
+        self.expired = False
+        self.timer = threading.Timer(seconds, self.expire)
+        self.timer.daemon = True
+
+    def __enter__(self):
+        self.timer.start()
+        return self
+
+    def start(self, argv, **kw):
+        """Starts argv as subprocess.Popen does, in a group of its own."""
+        p = subprocess.Popen(argv, start_new_session=True, **kw)
+        self.started.append(p)
+        return p
+
+    def kill_all(self):
+        for p in self.started:
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def expire(self):
+        self.expired = True
+        self.kill_all()
+
+    def __exit__(self, *exc):
+        self.timer.cancel()
+        self.kill_all()
+        for p in self.started:
+            for f in (p.stdin, p.stdout, p.stderr):
+                try:
+                    if f:
+                        f.close()
+                except BrokenPipeError:
+                    pass  # what the case left unwritten has no reader
+            p.wait()
+        if self.expired:
+            raise AssertionError("still running after %s s; its processes were killed" % self.seconds)
+
+
+def run_command(argv, stdin=b"", seconds=BOUND, **kw):
+    """Runs argv within the bound, with stdin (bytes, or a file to read
+    from) as its standard input; returns (status, stdout, stderr), each
+    output None where kw sends it elsewhere."""
+    kw.setdefault("stdout", subprocess.PIPE)
+    kw.setdefault("stderr", subprocess.PIPE)
+    given = isinstance(stdin, bytes)
+    with Processes(seconds) as procs:
+        p = procs.start(argv, stdin=subprocess.PIPE if given else stdin, **kw)
+        out, err = p.communicate(stdin if given else None)
+    return p.returncode, out, err
+
+
 def run(args, stdin=b"", **kw):
     """Runs the program; returns (status, stdout, stderr)."""
-    p = subprocess.run(command(args), input=stdin, capture_output=True, timeout=60, **kw)
-    return p.returncode, p.stdout, p.stderr
+    return run_command(command(args), stdin, **kw)
 
 
 def expected(raw):

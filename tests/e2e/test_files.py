@@ -3,7 +3,8 @@ import os
 import subprocess
 import unittest
 
-from tarnex_e2e import ASCII, KANJI, TempDir, command, expected, japanese_text, random_bytes, run, seeded
+from tarnex_e2e import (ASCII, KANJI, Processes, TempDir, command, expected, japanese_text, random_bytes, run,
+                        run_command, seeded)
 
 CASES = [
     # (name, file contents, standard output)
@@ -66,15 +67,13 @@ class Files(unittest.TestCase):
                 f.truncate(size)
                 f.seek(size - len(tail))
                 f.write(tail)
-            with self.subTest("by name"):
-                with subprocess.Popen(command([path]), stdout=subprocess.PIPE, stderr=subprocess.PIPE) as p:
-                    start = p.stdout.read(4096)
-                    p.kill()
+            with self.subTest("by name"), Processes() as procs:
+                p = procs.start(command([path]), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                start = p.stdout.read(4096)
                 self.assertEqual(start, (expected(head) + b" " * 4096)[:4096])
             with self.subTest("on standard input"), open(path, "rb") as f:
                 f.seek(size - len(tail) - 3)
-                p = subprocess.run(command(["-"]), stdin=f, capture_output=True, timeout=60)
-                self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"   " + expected(tail), b""))
+                self.assertEqual(run_command(command(["-"]), f), (0, b"   " + expected(tail), b""))
 
     def test_sample_file(self):
         import os

@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from tarnex_e2e import UNDER_WINE, TempDir, command, expected
+from tarnex_e2e import UNDER_WINE, Processes, TempDir, command, expected
 
 GIB = 1 << 30
 SIZE = 4 * GIB + 3 * 4096 + 123
@@ -81,16 +81,17 @@ class LargeInput(unittest.TestCase):
         pieces, _ = expected_pieces()
         check, peak_kib = OutputCheck(pieces), 0
         began = time.monotonic()
-        p = subprocess.Popen(command(args), stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        for n in itertools.count():
-            chunk = p.stdout.read1(CHUNK)
-            if not chunk:
-                break
-            check.take(chunk)
-            if n % 64 == 0:
-                peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
-        err = p.stderr.read()
-        status = p.wait()
+        with Processes(1800) as procs:
+            p = procs.start(command(args), stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            for n in itertools.count():
+                chunk = p.stdout.read1(CHUNK)
+                if not chunk:
+                    break
+                check.take(chunk)
+                if n % 64 == 0:
+                    peak_kib = max(peak_kib, peak_memory_kib(p.pid) or 0)
+            err = p.stderr.read()
+            status = p.wait()
         return status, err, check, time.monotonic() - began, peak_kib
 
     def test_sparse_file_past_4_gib(self):

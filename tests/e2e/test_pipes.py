@@ -1,6 +1,7 @@
 """Standard input and output as pipes: input arriving in timed pieces, a
 named pipe as the input file, an output that goes away, non-blocking pipes."""
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -8,30 +9,47 @@ import threading
 import time
 import unittest
 
-from tarnex_e2e import UNDER_WINE, TempDir, command, expected, random_bytes, run, seeded
+from tarnex_e2e import UNDER_WINE, Processes, TempDir, command, expected, random_bytes, run, run_command, seeded
+
+PIPE = subprocess.PIPE
+
+# The first three waits for a non-blocking standard input are interrupted;
+# each must be taken up again. Some processors' Linux has only ppoll.
+INTERRUPTED_POLLS = ["strace", "-o", "/dev/null", "-e", "inject=?poll,ppoll:error=EINTR:when=1..3"]
 
 
 def feed_in_pieces(pieces, pause=0.05, args=("-",)):
     """Writes each piece to the program's standard input with a pause
     between, so that each arrives as a read of its own."""
-    p = subprocess.Popen(command(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE)
-    out = []
-    reader = threading.Thread(target=lambda: out.append(p.stdout.read()))
-    reader.start()
+    with Processes() as procs:
+        p = procs.start(command(args), stdin=PIPE, stdout=PIPE, stderr=PIPE)
+        out = []
+        reader = threading.Thread(target=lambda: out.append(p.stdout.read()))
+        reader.start()
+        try:
+            for piece in pieces:
+                p.stdin.write(piece)
+                p.stdin.flush()
+                time.sleep(pause)
+            p.stdin.close()
+        except BrokenPipeError:
+            pass  # the program has stopped reading: an end byte came
+        reader.join()
+        err = p.stderr.read()
+        status = p.wait()
+    return status, out[0], err
+
+
+def write_all(fd, pieces, pause=0):
+    """Writes each piece to fd, which is blocking, with a pause after each,
+    then closes it; a reader that is killed ends the writing."""
     try:
-        for piece in pieces:
-            p.stdin.write(piece)
-            p.stdin.flush()
-            time.sleep(pause)
-        p.stdin.close()
+        with open(fd, "wb", buffering=0) as w:
+            for piece in pieces:
+                w.write(piece)
+                time.sleep(pause)
     except BrokenPipeError:
-        pass  # the program has stopped reading: an end byte came
-    reader.join(60)
-    err = p.stderr.read()
-    for f in (p.stdout, p.stderr):
-        f.close()
-    return p.wait(60), out[0], err
+        pass
 
 
 class Pipes(unittest.TestCase):
@@ -69,109 +87,128 @@ class Pipes(unittest.TestCase):
         with TempDir() as d:
             fifo = os.path.join(d.dir.name, "fifo")
             os.mkfifo(fifo)
-            p = subprocess.Popen(command([fifo]), stdout=subprocess.PIPE)
-            with open(fifo, "wb", buffering=0) as w:
-                w.write(b"A\r")
-                time.sleep(0.05)
-                w.write(b"\nB\x1aC")
-            out = p.stdout.read()
-            p.stdout.close()
-            self.assertEqual((p.wait(60), out), (0, b"A\r\nB"))
+            # Opened to read and write, the pipe has a writer before the
+            # program opens it (which then waits for nothing, and never reads
+            # the end of the input too early), and keeps what is written
+            # until the program has read it, however late it opens the pipe.
+            # The 0x1A ends the input without the pipe being closed.
+            fd = os.open(fifo, os.O_RDWR)
+            try:
+                with Processes() as procs:
+                    p = procs.start(command([fifo]), stdout=PIPE)
+                    os.write(fd, b"A\r")
+                    time.sleep(0.05)
+                    os.write(fd, b"\nB\x1aC")
+                    out = p.stdout.read()
+                    status = p.wait()
+            finally:
+                os.close(fd)
+            self.assertEqual((status, out), (0, b"A\r\nB"))
 
     def test_output_that_goes_away(self):
         """Once its output has gone the program stops: it reads no further
         from an endless input, says nothing and ends with status 0."""
-        def endless_into_head(_):
-            return bash('yes | timeout 30 "$@" - | head -1 > /dev/null; exit ${PIPESTATUS[1]}')
+        def endless_into_head():
+            return bash('yes | "$@" - | head -1 > /dev/null; exit ${PIPESTATUS[1]}')
 
-        def zero_device_into_head(_):
-            return bash('timeout 30 "$@" | head -c 10 > /dev/null; exit ${PIPESTATUS[0]}', "/dev/zero")
+        def zero_device_into_head():
+            return bash('"$@" | head -c 10 > /dev/null; exit ${PIPESTATUS[0]}', "/dev/zero")
 
-        def reader_leaves(_):
-            with subprocess.Popen(["yes"], stdout=subprocess.PIPE) as yes:
-                p = subprocess.Popen(command(["-"]), stdin=yes.stdout, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
+        def reader_leaves():
+            with Processes(30) as procs:
+                yes = procs.start(["yes"], stdout=PIPE)
+                p = procs.start(command(["-"]), stdin=yes.stdout, stdout=PIPE, stderr=PIPE)
                 yes.stdout.close()
                 p.stdout.read(10)
                 p.stdout.close()
-                return finish(p)
+                return p.wait(), p.stderr.read()
 
-        def socket_reset_by_peer(_):
+        def socket_reset_by_peer():
             with socket.create_server(("127.0.0.1", 0)) as server, \
                     socket.create_connection(server.getsockname()) as ours, \
-                    subprocess.Popen(["yes"], stdout=subprocess.PIPE) as yes:
+                    Processes(30) as procs:
                 peer, _ = server.accept()
-                p = subprocess.Popen(command(["-"]), stdin=yes.stdout, stdout=ours, stderr=subprocess.PIPE)
+                yes = procs.start(["yes"], stdout=PIPE)
+                p = procs.start(command(["-"]), stdin=yes.stdout, stdout=ours, stderr=PIPE)
                 yes.stdout.close()
                 peer.recv(10)
                 # A zero linger time makes close send a reset, not an orderly end.
                 peer.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 peer.close()
-                return finish(p)
+                return p.wait(), p.stderr.read()
 
         for run_case in [endless_into_head, zero_device_into_head, reader_leaves, socket_reset_by_peer]:
             with self.subTest(run_case.__name__):
-                self.assertEqual(run_case(None), (0, b""))
+                self.assertEqual(run_case(), (0, b""))
 
     def test_non_blocking_pipes(self):
         """A parent may leave either pipe non-blocking; the program waits on
-        it instead of taking a refused request for the end or a failure."""
+        it instead of taking a refused request for the end or a failure.
+        A program that stops reading or writing is killed at the bound,
+        which ends the writes and reads on this side too."""
         data = random_bytes(seeded(6), 300000)
         for side in ["input", "output"]:
-            with self.subTest(side):
+            with self.subTest(side), Processes(30) as procs:
                 read_end, write_end = os.pipe()
                 os.set_blocking(read_end if side == "input" else write_end, False)
                 if side == "input":
-                    p = subprocess.Popen(command(["-"]), stdin=read_end, stdout=subprocess.PIPE,
-                                         stderr=subprocess.PIPE)
+                    p = procs.start(command(["-"]), stdin=read_end, stdout=PIPE, stderr=PIPE)
                     os.close(read_end)
                     got = []
                     reader = threading.Thread(target=lambda: got.append(p.stdout.read()))
                     reader.start()
                     time.sleep(0.3)  # the program finds the pipe empty at first
-                    with open(write_end, "wb") as w:
-                        for i in range(0, len(data), 50000):
-                            w.write(data[i:i + 50000])
-                            w.flush()
-                            time.sleep(0.02)
-                    reader.join(60)
-                    p.stdout.close()
+                    write_all(write_end, [data[i:i + 50000] for i in range(0, len(data), 50000)], 0.02)
+                    reader.join()
                     out = got[0]
                 else:
-                    p = subprocess.Popen(command(["-"]), stdin=subprocess.PIPE, stdout=write_end,
-                                         stderr=subprocess.PIPE)
+                    p = procs.start(command(["-"]), stdin=PIPE, stdout=write_end, stderr=PIPE)
                     os.close(write_end)
-                    feeder = threading.Thread(target=lambda: (p.stdin.write(data), p.stdin.close()))
+                    feeder = threading.Thread(target=write_all, args=(os.dup(p.stdin.fileno()), [data]))
                     feeder.start()
+                    p.stdin.close()
                     chunks = []
                     with open(read_end, "rb", buffering=0) as r:
                         while chunk := r.read(4096):  # slowly, so that the pipe fills
                             chunks.append(chunk)
                             time.sleep(0.001)
-                    feeder.join(60)
+                    feeder.join()
                     out = b"".join(chunks)
-                self.assertEqual(finish(p), (0, b""))
+                status, err = p.wait(), p.stderr.read()
+                self.assertEqual((status, err), (0, b""))
                 self.assertEqual(out, expected(data))
+
+    def test_waits_on_an_empty_non_blocking_input(self):
+        """A non-blocking standard input that stays empty for a second, then
+        is fed and closed: the program waits for it in poll, not in a loop of
+        refused reads, so its processor time stays far below that second;
+        and a wait that a signal interrupts is taken up again."""
+        data = random_bytes(seeded(7), 20000)
+        cases = [("waits", [])]
+        if not UNDER_WINE and shutil.which("strace"):
+            cases.append(("interrupted waits", INTERRUPTED_POLLS))
+        for name, prefix in cases:
+            with self.subTest(name), Processes(30) as procs:
+                read_end, write_end = os.pipe()
+                os.set_blocking(read_end, False)
+                p = procs.start(prefix + command(["-"]), stdin=read_end, stdout=PIPE, stderr=PIPE)
+                os.close(read_end)
+                time.sleep(1)
+                write_all(write_end, [data])
+                out, err = p.stdout.read(), p.stderr.read()
+                _, status, usage = os.wait4(p.pid, 0)
+                p.returncode = os.waitstatus_to_exitcode(status)
+                self.assertEqual((p.returncode, err), (0, b""))
+                self.assertEqual(out, expected(data))
+                self.assertLess(usage.ru_utime + usage.ru_stime, 0.25,
+                                "processor time, seconds, for a second of waiting and the conversion")
 
 
 def bash(script, *args):
     """Runs the program through bash, for pipelines; returns (status, stderr)."""
-    p = subprocess.run(["bash", "-c", script, "bash"] + command(args), capture_output=True, timeout=60)
-    return p.returncode, p.stderr
-
-
-def finish(p, seconds=30):
-    """Waits for a started program; returns (status, standard error). One
-    that is still running after the given time is stopped."""
-    try:
-        status = p.wait(seconds)
-    except subprocess.TimeoutExpired:
-        p.kill()
-        p.wait()
-        status = "still running after %d s" % seconds
-    err = p.stderr.read()
-    p.stderr.close()
+    status, _, err = run_command(["bash", "-c", script, "bash"] + command(args), seconds=30)
     return status, err
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,11 +11,11 @@ import pwd
 import re
 import shutil
 import socket
-import subprocess
 import tempfile
+import time
 import unittest
 
-from tarnex_e2e import TARNEX, UNDER_WINE, expected
+from tarnex_e2e import TARNEX, UNDER_WINE, Processes, expected, run_command
 
 README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
 HOSTS = ["127.0.0.1", "127.0.0.2"]
@@ -47,7 +47,8 @@ class Remote(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
         d = self.tmp.name
         for key in ("host_key", "user_key"):
-            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(d, key)], check=True)
+            status, _, err = run_command(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(d, key)])
+            self.assertEqual(status, 0, err)
         shutil.copy(os.path.join(d, "user_key.pub"), os.path.join(d, "authorized_keys"))
         # Each host finds tarnex on its PATH, as the README asks.
         bin_dir = os.path.join(d, "bin")
@@ -60,6 +61,8 @@ class Remote(unittest.TestCase):
         os.makedirs("/run/sshd", exist_ok=True)
         ssh_config = []
         self.logs = []
+        servers = Processes(900).__enter__()
+        self.addCleanup(servers.__exit__, None, None, None)
         for n, address in enumerate(HOSTS, 1):
             port = free_port()
             log = os.path.join(d, "sshd%d.log" % n)
@@ -72,8 +75,7 @@ class Remote(unittest.TestCase):
                         "UsePAM no\nStrictModes no\nPasswordAuthentication no\nLogLevel VERBOSE\n" +
                         "SetEnv PATH=%s:/usr/bin:/bin\n" % bin_dir)
             # -D keeps each server a child of ours, to be ended with the test.
-            server = subprocess.Popen(["/usr/sbin/sshd", "-D", "-f", config, "-E", log])
-            self.addCleanup(lambda s=server: (s.terminate(), s.wait(10)))
+            servers.start(["/usr/sbin/sshd", "-D", "-f", config, "-E", log])
             self.logs.append(log)
             ssh_config.append("Host host%d\n  HostName %s\n  Port %d\n" % (n, address, port))
         ssh_config.append("Host *\n  IdentityFile %s/user_key\n  IdentitiesOnly yes\n"
@@ -91,11 +93,11 @@ class Remote(unittest.TestCase):
 
     def wait_for_host(self, host):
         for _ in range(50):
-            r = subprocess.run(self.ssh.split() + [host, "true"], capture_output=True, timeout=30)
-            if r.returncode == 0:
+            status, _, err = run_command(self.ssh.split() + [host, "true"], seconds=30)
+            if status == 0:
                 return
-            subprocess.run(["sleep", "0.1"])
-        self.fail("ssh to %s: %r" % (host, r.stderr))
+            time.sleep(0.1)
+        self.fail("ssh to %s: %r" % (host, err))
 
     def test_readme_command_converts_on_every_host(self):
         work = os.path.join(self.tmp.name, "work")
@@ -110,9 +112,9 @@ class Remote(unittest.TestCase):
         # The hosts are host1 and host2 in the ssh configuration that
         # PARALLEL_SSH names, as a user's would be in ~/.ssh/config.
         env = dict(os.environ, PARALLEL_SSH=self.ssh, PARALLEL_HOME=os.path.join(self.tmp.name, "parallel"))
-        r = subprocess.run(["bash", "-euo", "pipefail", "-c", readme_command()], cwd=work, env=env,
-                           capture_output=True, timeout=300)
-        self.assertEqual(r.returncode, 0, r.stderr)
+        status, _, err = run_command(["bash", "-euo", "pipefail", "-c", readme_command()], seconds=300,
+                                     cwd=work, env=env)
+        self.assertEqual(status, 0, err)
         for name, raw in texts.items():
             with open(os.path.join(work, name + ".jis"), "rb") as f:
                 self.assertEqual(f.read(), expected(raw), name)

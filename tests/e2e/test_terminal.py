@@ -5,13 +5,12 @@ becomes a Windows console of wine's making."""
 import os
 import pty
 import select
-import subprocess
 import tempfile
 import termios
 import time
 import unittest
 
-from tarnex_e2e import command, native_only, wine_only
+from tarnex_e2e import Processes, command, native_only, wine_only
 
 
 class TerminalCase(unittest.TestCase):
@@ -30,15 +29,16 @@ class TerminalCase(unittest.TestCase):
         attrs[1] &= ~termios.OPOST
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.stderr = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(command(["-"]), stdin=slave, stdout=slave, stderr=self.stderr)
+        self.procs = Processes(120).__enter__()
+        self.proc = self.procs.start(command(["-"]), stdin=slave, stdout=slave, stderr=self.stderr)
         os.close(slave)
 
     def tearDown(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait(10)
-        self.stderr.close()
-        os.close(self.master)
+        try:
+            self.procs.__exit__(None, None, None)
+        finally:
+            self.stderr.close()
+            os.close(self.master)
 
     def errors(self):
         """What the program has written to standard error so far."""

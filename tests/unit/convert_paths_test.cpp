@@ -1,13 +1,15 @@
-// The bulk path against the unit path where the bulk path changes how it
-// works: at the edges of its blocks (16, 32 and 64 bytes) and of the 4096-byte
-// buffers on both sides. Each row puts a few bytes at every offset around
-// those edges, after a run of ASCII or of pairs, and runs the program's
-// converter in each instruction set this processor has and the unit path:
-// the output and every request, in order, must be the same, and the output
-// the model's.
+// The bulk path against the unit path, in each instruction set of
+// wide_sets.h that this processor has: the output and every request, in
+// order, must be the same, and the output the model's.
+//
+// Two ways in: rows of a few bytes put at every offset around the edges
+// where the bulk path changes how it works (its blocks of 16, 32 and 64
+// bytes and the 4096-byte buffers on both sides), after a run of ASCII or of
+// pairs; and random text read in random pieces.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,39 @@
 #include "wide_sets.h"
 
 namespace {
+
+enum { DISK_SOURCE = 0, PIPE_SOURCE = 2 };  // kinds of fake_source
+
+struct result {
+    std::string out, events;
+};
+
+result run(void (*convert)(text_stream *, text_stream *), const fake_file &source)
+{
+    reset_fake_world();
+    fake_file in = source, out;
+    in.tag = 'i';
+    out.tag = 'o';
+    fake.std_files[0] = &in;
+    fake.std_files[1] = &out;
+    init_standard_streams();
+    convert(&text_stdin, &text_stdout);
+    flush_all_streams();
+    return {out.out, fake.events};
+}
+
+// The unit path's output must be the model's; the bulk path must then give
+// the same output and requests in every set.
+void expect_paths_agree(const fake_file &source, const std::string &raw, const std::string &where)
+{
+    result units = run(convert_stream_units, source);
+    ASSERT_EQ(to_hex(units.out), to_hex(reference_program(raw))) << where;
+    for_each_wide_set([&](const char *set) {
+        result bulk = run(convert_stream, source);
+        EXPECT_EQ(to_hex(bulk.out), to_hex(units.out)) << where << ", set " << set;
+        EXPECT_EQ(bulk.events, units.events) << where << ", set " << set;
+    });
+}
 
 struct edge_row {
     const char *name;
@@ -39,6 +74,21 @@ const edge_row edge_rows[] = {
     {"pair_with_nul_trail", bytes("82 00 41")},
     {"kana_and_nul", bytes("B1 00")},
     {"pair_then_cr_lf", bytes("82 A0 0D 0A 82 A2")},
+    // The second CR of a block drops a lane of a block that has lost one
+    // already. On the way out a block is stored in pieces that end at its
+    // LFs, the first from the block's first byte (a write-out's wide blocks
+    // start at its first LF): the third LF ends a piece that starts within
+    // the block.
+    {"two_cr_lf_in_a_block", bytes("0D 0A 41 42 0D 0A 43")},
+    {"lf_after_a_blocks_first_byte", bytes("0A 41 42 0A 43 0A")},
+    // The top of each range that a block tests: the last lead byte, the
+    // last trail byte (of the second row too), the last half-width kana.
+    {"range_tops", bytes("DF EA FC 9F FC DF 41")},
+    // Placed at the end of the first refill, the CR LF spans two refills
+    // and the first CR starts a block that ends at the refill's last byte.
+    {"cr_a_block_before_cr_lf", bytes("0D") + std::string(30, 'c') + bytes("0D 0A")},
+    // A stretch of lead-class bytes that are pairs' second bytes too, and
+    // scripts that change every byte or two, for the block step.
     {"lead_class_second_bytes", bytes("88 9F 9F 82 82 41")},
     {"scripts_alternating", bytes("41 82 A0 42 88 9F 0A 82 A2 B1 81 40")},
 };
@@ -56,29 +106,6 @@ std::vector<std::size_t> offsets()
     return at;
 }
 
-struct result {
-    std::string out, events;
-};
-
-result run(void (*convert)(text_stream *, text_stream *), sys_kind kind, const std::string &raw)
-{
-    reset_fake_world();
-    fake_file in, out;
-    in.tag = 'i';
-    out.tag = 'o';
-    in.kind = kind;
-    if (kind == SYS_DISK)
-        in.data = raw;
-    else
-        in.reads.push_back(piece(raw));
-    fake.std_files[0] = &in;
-    fake.std_files[1] = &out;
-    init_standard_streams();
-    convert(&text_stdin, &text_stdout);
-    flush_all_streams();
-    return {out.out, fake.events};
-}
-
 class ConvertPaths : public testing::TestWithParam<edge_row> {};
 
 TEST_P(ConvertPaths, SameBytesAndRequestsAtEveryEdge)
@@ -94,19 +121,12 @@ TEST_P(ConvertPaths, SameBytesAndRequestsAtEveryEdge)
             for (int k = 0; k < 30; k++)
                 raw += bytes("82 A0");
             raw += "\r\n";
-            std::string expected = reference_program(raw);
-            for (sys_kind kind : {SYS_DISK, SYS_PIPE}) {
-                result units = run(convert_stream_units, kind, raw);
-                ASSERT_EQ(to_hex(units.out), to_hex(expected)) << head;
-                for (wide_set_choice set : wide_set_choices()) {
-                    wide_set_allowed = set.set;
-                    result bulk = run(convert_stream, kind, raw);
-                    allow_every_wide_set();
-                    ASSERT_EQ(to_hex(bulk.out), to_hex(units.out)) << "head " << head << " fill "
-                        << to_hex(fill) << " kind " << kind << " " << set.name;
-                    ASSERT_EQ(bulk.events, units.events) << "head " << head << " fill "
-                        << to_hex(fill) << " kind " << kind << " " << set.name;
-                }
+            for (int kind : {DISK_SOURCE, PIPE_SOURCE}) {
+                expect_paths_agree(fake_source(kind, {raw}), raw,
+                                   "head " + std::to_string(head) + " fill " + to_hex(fill) +
+                                       " kind " + std::to_string(kind));
+                if (HasFailure())
+                    return;
             }
         }
     }
@@ -114,5 +134,78 @@ TEST_P(ConvertPaths, SameBytesAndRequestsAtEveryEdge)
 
 INSTANTIATE_TEST_SUITE_P(Edges, ConvertPaths, testing::ValuesIn(edge_rows),
                          case_name<edge_row>);
+
+// Text in runs, as real text has them: ASCII words, kanji runs with every
+// kind of trail byte, half-width katakana, line ends of each kind, the
+// other high bytes; the first and last byte of each range among them.
+std::string text_in_runs(std::mt19937 &rng, std::size_t size)
+{
+    static const unsigned char leads[] = {0x81, 0x82, 0x88, 0x9F, 0xE0, 0xEA};
+    static const unsigned char trails[] = {0x40, 0x7E, 0x80, 0x9E, 0x9F, 0xA0, 0xFC,
+                                           0x00, 0x0A, 0x3F, 0x7F, 0xFD};
+    static const unsigned char others[] = {0x00, 0x1B, 0x80, 0xA0, 0xEB, 0xFD, 0xFF};
+    static const char *line_ends[] = {"\r\n", "\r\n", "\n", "\r", "\r\r\n"};
+    std::string s;
+    while (s.size() < size) {
+        std::size_t n = rng() % 40;
+        switch (rng() % 6) {
+        case 0:
+            for (std::size_t k = 0; k < n; k++)
+                s += (char)(0x20 + rng() % 0x5F);
+            break;
+        case 1:
+            for (std::size_t k = 0; k < n; k++) {
+                s += (char)(rng() % 2 ? leads[rng() % sizeof leads] : 0x81 + rng() % 0x1F);
+                s += (char)(rng() % 3 ? 0x40 + rng() % 0xBD : trails[rng() % sizeof trails]);
+            }
+            break;
+        case 2:
+            s += line_ends[rng() % 5];
+            break;
+        case 3:
+            for (std::size_t k = 0; k < n % 6; k++)
+                s += (char)(rng() % 2 ? 0xDF : 0xA1 + rng() % 0x3F);
+            break;
+        case 4:
+            s += (char)others[rng() % sizeof others];
+            break;
+        default:
+            s += (char)(rng() % 256);
+        }
+    }
+    for (char &c : s)
+        if (c == '\x1a')
+            c = 'z';
+    return s;
+}
+
+// Pieces of every size that matters: a byte or a few, a buffer's worth
+// give or take one, and any other.
+std::vector<std::string> cut_in_pieces(std::mt19937 &rng, const std::string &raw)
+{
+    static const std::size_t sizes[] = {1, 2, 3, 4095, 4096, 4097};
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < raw.size();) {
+        std::size_t n = rng() % 3 ? 1 + rng() % 6000 : sizes[rng() % 6];
+        pieces.push_back(raw.substr(at, n));
+        at += n;
+    }
+    return pieces;
+}
+
+TEST(ConvertPathsRandom, TextInPiecesAgainstTheUnitPathAndTheModel)
+{
+    std::mt19937 rng(4096);
+    for (int round = 0; round < 40; round++) {
+        std::string raw = text_in_runs(rng, 1 + rng() % 20000);
+        std::vector<std::string> pieces = cut_in_pieces(rng, raw);
+        for (int kind : {DISK_SOURCE, PIPE_SOURCE}) {
+            expect_paths_agree(fake_source(kind, pieces), raw,
+                               "round " + std::to_string(round) + " kind " + std::to_string(kind));
+            if (HasFailure())
+                return;
+        }
+    }
+}
 
 }  // namespace

@@ -186,6 +186,14 @@ const fault_case fault_cases[] = {
          h.err.write_results = {SYS_FAILED};
      },
      "AB", "", 1, ""},
+    {"output and a console's standard error both fail: the second message is not tried",
+     [](handles &h) {
+         h.in = pipe_of({piece("A"), read_failure()});
+         h.out.write_results = {SYS_FAILED};
+         h.err.kind = SYS_CHAR;
+         h.err.write_results = {SYS_FAILED};
+     },
+     "", "", 1, "", "out err"},
     {"standard error takes a message in parts",
      [](handles &h) { h.args = {"missing"}; h.err.write_results = {5, 3}; },
      "", OPEN_FAILED, 1, "C"},

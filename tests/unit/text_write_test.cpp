@@ -18,9 +18,9 @@ protected:
         init_standard_streams();
     }
 
-    void write(const std::string &b)
+    int write(const std::string &b)
     {
-        text_write(&text_stdout, (const unsigned char *)b.data(), b.size());
+        return text_write(&text_stdout, (const unsigned char *)b.data(), b.size());
     }
 
     fake_file out;
@@ -108,6 +108,43 @@ TEST_F(TextWrite, BlockEdges)
     EXPECT_EQ(out.writes[0], plain);
     EXPECT_EQ(out.writes[1], "\r\n" + std::string(4094, 'b') + "\r\n");
     EXPECT_EQ(out.writes[2], "c");
+}
+
+// Once a write-out has failed, the stream takes nothing more: each later
+// write returns -1 and makes no request, through the cursor's fast path and
+// its slow path alike, and the write-out at the exit makes none either.
+// Whichever write-out failed: the one a full buffer made, the one at the
+// end, or a console's.
+TEST_F(TextWrite, NothingAfterAFailedWriteOut)
+{
+    struct {
+        const char *name;
+        sys_kind kind;
+        std::string before;
+        bool written_out_at_the_end;
+    } cases[] = {
+        {"console", SYS_CHAR, "abc", false},
+        {"full buffer", SYS_DISK, std::string(4097, 'a'), false},
+        {"at the end", SYS_DISK, "abc", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        out.kind = c.kind;
+        out.write_results = {SYS_FAILED};
+        init_standard_streams();
+        int failed = write(c.before);
+        if (c.written_out_at_the_end) {
+            EXPECT_EQ(failed, 0);
+            failed = flush_text_output(&text_stdout);
+        }
+        EXPECT_EQ(failed, -1);
+        for (std::size_t n : {1, 2, 5, 4096, 5000})
+            EXPECT_EQ(write(std::string(n, 'b')), -1) << n;
+        flush_all_streams();
+        EXPECT_EQ(out.writes.size(), 1u);
+        EXPECT_TRUE(text_stdout.write_failed);
+    }
 }
 
 }  // namespace

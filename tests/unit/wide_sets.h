@@ -1,32 +1,51 @@
-// The instruction sets of the bulk path that this build can take on this
-// processor, each with the widest set allowed (wide_set_allowed) that
-// chooses it: the build's own set always (SSE2 on x86-64, NEON on 64-bit
-// ARM, the plain blocks elsewhere), and AVX2 and AVX-512 only where they are
-// built and the processor has them, so that no set is run twice under
-// another's name.
+// The instruction sets that the bulk path is built in. Each is a program of
+// its own, and a test of the bulk path runs in every one of them that this
+// processor has, not only in the one the program would take by itself. A
+// set that the build gains is one more row of wide_sets.
 #pragma once
-
-#include <vector>
 
 #include "textio/wide_bytes.h"
 
 #define WIDE_SET_NAME_OF(set) #set
 #define WIDE_SET_NAME(set) WIDE_SET_NAME_OF(set)
 
-struct wide_set_choice {
+struct wide_set_row {
     const char *name;
-    int set;
+    // Makes the program take this set; false when the build or the
+    // processor lacks it.
+    bool (*take)();
 };
 
-inline std::vector<wide_set_choice> wide_set_choices()
+// The widest set the program may take is capped at `set`; true when the
+// build holds it and the processor runs it, so that it is the one taken.
+inline bool take_set(int set)
 {
-    static const char *const names[] = {"wide_plain", "wide_sse2", "wide_avx2", "wide_avx512"};
-    std::vector<wide_set_choice> sets = {{WIDE_SET_NAME(WIDE_SET), WIDE_BASELINE}};
-    for (int set = WIDE_BASELINE + 1; set <= WIDE_WIDEST_BUILT; set++)
-        if (wide_set_runs(set))
-            sets.push_back({names[set], set});
-    return sets;
+    wide_set_allowed = set;
+    return set <= WIDE_WIDEST_BUILT && wide_set_runs(set);
 }
 
-// The program's own choice again: the widest set of all.
-inline void allow_every_wide_set() { wide_set_allowed = WIDE_AVX512; }
+// The set every file is compiled for: SSE2 on x86-64, NEON on 64-bit ARM,
+// the plain blocks elsewhere.
+inline bool take_baseline_set() { return take_set(WIDE_BASELINE); }
+inline bool take_avx2_set() { return take_set(WIDE_AVX2); }
+inline bool take_avx512_set() { return take_set(WIDE_AVX512); }
+
+inline const wide_set_row wide_sets[] = {
+    {WIDE_SET_NAME(WIDE_SET), take_baseline_set},
+    {"wide_avx2", take_avx2_set},
+    {"wide_avx512", take_avx512_set},
+};
+
+// The program's own choice again, once the sets have had their turn.
+inline void take_own_set() { wide_set_allowed = WIDE_AVX512; }
+
+// Calls f(name) with the program in each set that this processor has.
+template <typename F>
+void for_each_wide_set(F f)
+{
+    for (const wide_set_row &set : wide_sets) {
+        if (set.take())
+            f(set.name);
+    }
+    take_own_set();
+}
