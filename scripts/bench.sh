@@ -27,8 +27,10 @@
 # BENCH_RUNS rounds with the order rotated each round; the report gives
 # medians. dd makes the requests that tarnex's own sizes set (4096-byte
 # reads and writes) and does nothing else: it is the floor, and the report
-# gives tarnex's time as a multiple of it. Peak resident memory comes from
-# /usr/bin/time for a 1 MB and a full-size input. Last, 100 files of 1 MB
+# gives tarnex's time as a multiple of it. Where perf can sample, the user
+# time of tarnex, the baseline and each set is measured again from perf's
+# clock samples, finer than the shell's figure. Peak resident memory comes
+# from /usr/bin/time for a 1 MB and a full-size input. Last, 100 files of 1 MB
 # are converted one process per file through xargs, one at a time and nproc
 # at a time, alternating, to give the speedup.
 # This is a benchmark, not a test: nothing here fails on a timing. It exits
@@ -297,6 +299,53 @@ for text in "${texts[@]}"; do
   echo "$row |"
 done
 echo
+
+# The shell's user time is the process's CPU time split by the clock ticks
+# that found it in user mode (a few dozen in a run of tarnex's), so one run's
+# figure moves by a third. perf's clock samples at 10 kHz, user mode only,
+# split it a hundred times finer; they slow the run, alike for every tool.
+sample_user() {  # sample_user TOOL INPUT: ms of user time, from samples
+  tool_command "$1" "$2"
+  perf record -q -e cpu-clock:u -c 100000 -o "$scratch/perf.data" -- "${cmd[@]}" >"$scratch/$1.out" 2>/dev/null &&
+    perf script -i "$scratch/perf.data" -F ip 2>/dev/null | awk 'END { printf "%.1f", NR / 10 }'
+}
+if command -v perf >/dev/null && sample_user tarnex "$(input_file mixed-1mb)" >/dev/null; then
+  sampled_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}")
+  declare -A sampled
+  for ((round = 0; round < runs; round++)); do
+    for text in "${texts[@]}"; do
+      for ((k = 0; k < ${#sampled_tools[@]}; k++)); do
+        tool=${sampled_tools[$(((k + round) % ${#sampled_tools[@]}))]}
+        sampled[$text,$tool]+="$(sample_user "$tool" "$(input_file "$text")") "
+      done
+    done
+  done
+  rm -f "$scratch/perf.data"* "$scratch"/*.out
+  echo "### User time from perf's samples (ms, medians of $runs runs, 10 kHz)"
+  echo
+  header="| input |$(printf ' %s |' "${sampled_tools[@]}")"
+  rule="|---|$(printf -- '---:|%.0s' "${sampled_tools[@]}")"
+  if [ -n "${BENCH_BASELINE:-}" ]; then
+    header+=" tarnex / baseline |"
+    rule+="---:|"
+  fi
+  echo "$header"
+  echo "$rule"
+  for text in "${texts[@]}"; do
+    row="| $text"
+    # shellcheck disable=SC2086
+    for tool in "${sampled_tools[@]}"; do row+=" | $(median ${sampled[$text,$tool]})"; done
+    if [ -n "${BENCH_BASELINE:-}" ]; then
+      # shellcheck disable=SC2086
+      row+=" | $(awk -v a="$(median ${sampled[$text,tarnex]})" -v b="$(median ${sampled[$text,baseline]})" 'BEGIN { printf "%.2f", a / b }')"
+    fi
+    echo "$row |"
+  done
+  echo
+else
+  echo "(perf cannot sample here: no user time from samples.)"
+  echo
+fi
 
 echo "### Peak resident memory (KiB, /usr/bin/time -f %M, mixed text)"
 echo
