@@ -268,6 +268,13 @@ if [ -n "${BENCH_BASELINE:-}" ]; then
   echo
 fi
 
+# tarnex's median over the baseline's, from FIGURES indexed by "text,tool".
+baseline_ratio() {  # baseline_ratio FIGURES TEXT
+  local -n figures=$1
+  # shellcheck disable=SC2086
+  awk -v a="$(median ${figures[$2,tarnex]})" -v b="$(median ${figures[$2,baseline]})" 'BEGIN { printf "%.2f", a / b }'
+}
+
 echo "### CPU time (ms, medians of $runs runs): user and system"
 echo
 cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd)
@@ -293,8 +300,7 @@ for text in "${texts[@]}"; do
     row+=" | $(awk -v a="$u" 'BEGIN { printf "%.0f", a * 1000 }') | $(awk -v a="$sy" 'BEGIN { printf "%.0f", a * 1000 }')"
   done
   if [ -n "${BENCH_BASELINE:-}" ]; then
-    # shellcheck disable=SC2086
-    row+=" | $(awk -v a="$(median ${user_times[$text,tarnex]})" -v b="$(median ${user_times[$text,baseline]})" 'BEGIN { printf "%.2f", a / b }')"
+    row+=" | $(baseline_ratio user_times "$text")"
   fi
   echo "$row |"
 done
@@ -336,8 +342,7 @@ if command -v perf >/dev/null && sample_user tarnex "$(input_file mixed-1mb)" >/
     # shellcheck disable=SC2086
     for tool in "${sampled_tools[@]}"; do row+=" | $(median ${sampled[$text,$tool]})"; done
     if [ -n "${BENCH_BASELINE:-}" ]; then
-      # shellcheck disable=SC2086
-      row+=" | $(awk -v a="$(median ${sampled[$text,tarnex]})" -v b="$(median ${sampled[$text,baseline]})" 'BEGIN { printf "%.2f", a / b }')"
+      row+=" | $(baseline_ratio sampled "$text")"
     fi
     echo "$row |"
   done
