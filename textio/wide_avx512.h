@@ -47,7 +47,6 @@ inline wide_bitmask wide_bits(wide_mask m) { return (wide_bitmask)m.m; }
 inline bool wide_any_high(wide a) { return _mm512_movepi8_mask(a.v) != 0; }
 inline wide_bitmask wide_nonzero_bits(wide a) { return (wide_bitmask)_mm512_test_epi8_mask(a.v, a.v); }
 inline wide_mask wide_mask_of(wide_bitmask m) { return {(__mmask64)m}; }
-inline wide_mask wide_mask_and(wide_mask a, wide_mask b) { return {_kand_mask64(a.m, b.m)}; }
 inline wide_mask wide_mask_and_not(wide_mask a, wide_mask b) { return {_kandn_mask64(b.m, a.m)}; }
 inline wide wide_keep(wide_mask m, wide a) { return {_mm512_maskz_mov_epi8(m.m, a.v)}; }
 inline wide wide_inc_where(wide a, wide_mask m)

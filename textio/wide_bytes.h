@@ -405,7 +405,6 @@ inline wide wide_drop_lane(wide a, unsigned k)
 
 typedef wide wide_mask;
 
-inline wide_mask wide_mask_and(wide_mask a, wide_mask b) { return wide_and(a, b); }
 inline wide_mask wide_mask_and_not(wide_mask a, wide_mask b) { return wide_and_not(a, b); }
 
 // a where the mask says yes, else 0.
