@@ -14,6 +14,7 @@
 # one of them (the run fails at once if the processor lacks it):
 #   CONVERT_PATHS_SET=avx512 scripts/fuzz.sh 1800 convert_paths
 set -euo pipefail
+start=${TARNEX_TEST_START:-$(date +%s)}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-60}
@@ -28,7 +29,7 @@ targets=("$@")
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNEX_TESTS=OFF -DTARNEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}" >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}"
 
 # The stream targets need room for pieces on both sides of a full buffer,
 # the two paths for several refills and write-outs.
@@ -43,6 +44,7 @@ max_len() {
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t" findings="$build/findings/$t" log="$build/$t.log"
   mkdir -p "$corpus" "$findings"
+  echo "== fuzz $t for ${seconds}s ($(( $(date +%s) - start ))s so far)"
   status=0
   "$build/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds tarnex (Release, into build/) when needed, then runs it with the
 # given arguments. What the build needs (cmake, make, g++) is installed first
-# when missing, which takes root or sudo. Install and build messages go to
-# standard error, so that standard output holds only the converted text.
+# when missing, which takes root or sudo: run it as yourself, and it calls
+# sudo for apt-get alone. Install and build messages go to standard error, so
+# that standard output holds only the converted text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
 source "$root/scripts/packages.sh"
+own_build_dirs "$build"
 need_build_tools
 install_missing
 

@@ -16,6 +16,11 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
+# A line as each stage starts, with the time since this script started; the
+# fuzz targets, run by fuzz.sh, count from the same start.
+export TARNEX_TEST_START=$(date +%s)
+step() { echo "== $1 ($(( $(date +%s) - TARNEX_TEST_START ))s so far)"; }
+
 # libFuzzer's runtime comes with clang's sanitizer runtimes, in a package
 # of its own: try to link a fuzz target.
 fuzzer_runtime() {
@@ -23,7 +28,9 @@ fuzzer_runtime() {
     clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
 }
 
+step "packages"
 source "$root/scripts/packages.sh"
+own_build_dirs "$root"/build "$root"/build-*
 need_test_tools
 need groff-base command -v groff
 need unzip command -v unzip
@@ -36,24 +43,23 @@ for target in "${cross_targets[@]}"; do
 done
 install_missing
 
-# The Windows side: cross compilers, wine for each program, and the locale
-# sources from which the wine run builds its Japanese locale. What wine
-# recommends (fonts, sound, graphics) a console program does not need.
+# The Windows side: cross compilers, wine for each program (and the wine
+# command that the README's Windows section uses), and the locale sources
+# from which the wine run builds its Japanese locale. What wine recommends
+# (fonts, sound, graphics) a console program does not need.
 # 32-bit wine is an i386 package, which apt sees only once dpkg knows that
 # architecture and the package lists have been read again.
 need g++-mingw-w64-x86-64 command -v x86_64-w64-mingw32-g++
 need g++-mingw-w64-i686 command -v i686-w64-mingw32-g++
 need wine64 sh -c 'command -v wine64 || test -x /usr/lib/wine/wine64'
 need wine32:i386 test -x /usr/lib/wine/wine
+need wine command -v wine
 need locales test -f /usr/share/i18n/locales/ja_JP
 if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   as_root dpkg --add-architecture i386
   packages_updated=
 fi
 install_missing --no-install-recommends
-
-step() { echo "== $1 ($(( SECONDS - started ))s so far)"; }
-started=$SECONDS
 
 # A Windows program must run with no MinGW DLLs beside it: it may import
 # system DLLs only.

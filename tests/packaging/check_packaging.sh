@@ -39,15 +39,13 @@ check_hardened() {  # check_hardened PROGRAM
   ! grep -q '\.comment' <<<"$sections" || fail "$1 has a .comment section"
 }
 
-# Without SOURCE_DATE_EPOCH, cpack takes the last commit's time; outside a
-# git tree the check needs a time given for all of its packs.
+# cpack finds the time to pack with itself (cmake/release_time.cmake): the
+# last commit's in a git work tree, else the newest change log entry's. The
+# second build below is packed with the same time, asked of the same rule.
+epoch=$(cmake -DTARNEX_SOURCE_DIR="$src" -P "$src/cmake/release_time.cmake")
 in_git=
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
   in_git=1
-  epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}
-else
-  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-0}
-  epoch=$SOURCE_DATE_EPOCH
 fi
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -91,8 +89,8 @@ if [ -n "$winbuild" ]; then
   done
 fi
 
-# The same tree built again elsewhere, packed with the time of the last
-# commit given outright (above, cpack found it itself), must give the same
+# The same tree built again elsewhere, without its git history, packed with
+# the time given outright (above, cpack found it itself), must give the same
 # bytes. Only the packaged targets are built the second time.
 copy="$scratch/elsewhere/tarnex-source"
 mkdir -p "$copy"
