@@ -33,15 +33,15 @@ mapfile -t commands < <(awk '/^## Quick start/ { q = 1 } q && /^```sh/ { b = 1; 
 # This machine's release, and the first mirror that its apt sources give
 # for it, in either form of sources file.
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-  sed 's/\[[^]]*\]//' | awk -v s="$suite" '$1 == "deb" && $3 == s { print $2; exit }')
+mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | grep -v '^#' |
+  sed 's/\[[^]]*\]//' | awk -v s="$suite" '$1 == "deb" && $3 == s { print $2; exit }' || true)
 if [ -z "$mirror" ]; then
-  mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v s="$suite" '
-    /^[[:space:]]*$/ { if (deb && found && uri != "") { print uri; exit } deb = found = 0; uri = ""; next }
+  mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v '^#' | awk -v s="$suite" '
+    /^[[:space:]]*$/ { if (deb && found && uri != "") exit; deb = found = 0; uri = ""; next }
     /^Types:/ { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
     /^URIs:/ { uri = $2 }
     /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == s) found = 1 }
-    END { if (deb && found && uri != "") print uri }' | head -n 1)
+    END { if (deb && found) print uri }' || true)
 fi
 [ -n "$mirror" ] || { echo "fresh.sh: no apt source names a mirror for $suite" >&2; exit 1; }
 
