@@ -16,12 +16,12 @@ struct wide_set_row {
     bool (*take)();
 };
 
-// The widest set the program may take is capped at `set`; true when the
-// build holds it and the processor runs it, so that it is the one taken.
+// The widest set the program may take is capped at `set`; true when that
+// is the one taken, the build holding it and the processor running it.
 inline bool take_set(int set)
 {
     wide_set_allowed = set;
-    return set <= WIDE_WIDEST_BUILT && wide_set_runs(set);
+    return wide_set_chosen() == set;
 }
 
 // The set every file is compiled for: SSE2 on x86-64, NEON on 64-bit ARM,
