@@ -36,8 +36,11 @@ inline const wide_set_row wide_sets[] = {
     {"wide_avx512", take_avx512_set},
 };
 
+// The cap that the program starts with, before any test lowers it.
+inline const int own_set_cap = wide_set_allowed;
+
 // The program's own choice again, once the sets have had their turn.
-inline void take_own_set() { wide_set_allowed = WIDE_AVX512; }
+inline void take_own_set() { wide_set_allowed = own_set_cap; }
 
 // Calls f(name) with the program in each set that this processor has.
 template <typename F>
