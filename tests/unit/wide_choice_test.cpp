@@ -1,7 +1,8 @@
 // Which instruction set a processor gets: a table of processors, each with
 // the features its cpuid shows and the registers its system saves, worked
-// out here whatever this processor is; the names that TARNEX_SET takes; and
-// the set that this processor itself gets, against what its kernel says.
+// out here whatever this processor is; the names that TARNEX_SET takes; the
+// set that this processor itself gets, against what its kernel says; and
+// that each set calls its own build of the bulk path.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "case_name.h"
+#include "convert/convert_bulk.h"
+#include "textio/line_ends_choice.h"
 #include "textio/wide_choice.h"
 #include "wide_sets.h"
 
@@ -159,5 +162,35 @@ TEST(ThisProcessor, TakesTheWidestSetItsKernelShows)
     }
     EXPECT_EQ(wide_set_chosen(), expected);
 }
+
+// Another set's build gives the same output, so only the functions called
+// show which set runs. A template, so that a build without the wider sets
+// does not name their functions.
+template <int widest>
+void expect_own_builds()
+{
+    if (take_set(WIDE_BASELINE)) {
+        EXPECT_EQ(chosen_convert_runs(), &WIDE_SET::convert_runs);
+        EXPECT_EQ(chosen_line_ends().join, &WIDE_SET::join_line_ends_wide);
+        EXPECT_EQ(chosen_line_ends().expand, &WIDE_SET::expand_line_ends_wide);
+    }
+    if constexpr (widest >= WIDE_AVX2) {
+        if (take_set(WIDE_AVX2)) {
+            EXPECT_EQ(chosen_convert_runs(), &wide_avx2::convert_runs);
+            EXPECT_EQ(chosen_line_ends().join, &wide_avx2::join_line_ends_wide);
+            EXPECT_EQ(chosen_line_ends().expand, &wide_avx2::expand_line_ends_wide);
+        }
+    }
+    if constexpr (widest >= WIDE_AVX512) {
+        if (take_set(WIDE_AVX512)) {
+            EXPECT_EQ(chosen_convert_runs(), &wide_avx512::convert_runs);
+            EXPECT_EQ(chosen_line_ends().join, &wide_avx512::join_line_ends_wide);
+            EXPECT_EQ(chosen_line_ends().expand, &wide_avx512::expand_line_ends_wide);
+        }
+    }
+    take_own_set();
+}
+
+TEST(ThisProcessor, CallsEachSetsOwnBuild) { expect_own_builds<WIDE_WIDEST_BUILT>(); }
 
 }  // namespace
