@@ -17,8 +17,8 @@
 #                               that the disk's write-back is not timed too)
 #   BENCH_SETS=1 scripts/bench.sh
 #                               time tarnex in each instruction set that this
-#                               processor runs as well (bench/tarnex_set), as
-#                               the columns "tarnex-sse2" and so on
+#                               processor runs as well (TARNEX_SET), as the
+#                               columns "tarnex-sse2" and so on
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
@@ -52,7 +52,7 @@ done
 install_missing
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarnex make_input tarnex_set >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
 scratch=${BENCH_OUT:-$build/out}
@@ -87,7 +87,7 @@ input_file() {  # input_file NAME
 tool_command() {  # tool_command TOOL INPUT
   case $1 in
     tarnex) cmd=("$tarnex" "$2") ;;
-    tarnex-*) cmd=("$build/tarnex_set" "${1#tarnex-}" "$2") ;;
+    tarnex-*) cmd=(env TARNEX_SET="${1#tarnex-}" "$tarnex" "$2") ;;
     baseline) cmd=("$BENCH_BASELINE" "$2") ;;
     iconv) cmd=(iconv -f SHIFT_JIS -t ISO-2022-JP "$2") ;;
     uconv) cmd=(uconv -f shift_jis -t iso-2022-jp "$2") ;;

@@ -7,7 +7,7 @@
 #   scripts/profile.sh               build-bench/, as scripts/bench.sh builds it
 #   scripts/profile.sh BUILD_DIR     any build of tarnex and make_input
 #   PROFILE_SET=sse2 scripts/profile.sh
-#                                    the instruction set capped (bench/tarnex_set)
+#                                    the instruction set capped (TARNEX_SET)
 #
 # valgrind runs the widest set that it knows: AVX2 (it does not emulate
 # AVX-512, and tells the program that the processor lacks it).
@@ -23,12 +23,12 @@ source "$root/scripts/packages.sh"
 need_build_tools
 need valgrind command -v valgrind
 install_missing
-if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ] || [ ! -x "$build/tarnex_set" ]; then
+if [ ! -x "$build/tarnex" ] || [ ! -x "$build/make_input" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target tarnex make_input tarnex_set >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
 fi
 program=("$build/tarnex")
-[ -z "${PROFILE_SET:-}" ] || program=("$build/tarnex_set" "$PROFILE_SET")
+[ -z "${PROFILE_SET:-}" ] || export TARNEX_SET="$PROFILE_SET"
 out="$build/profile"
 mkdir -p "$out"
 

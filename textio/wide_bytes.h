@@ -1,7 +1,8 @@
 // Blocks of WIDE bytes handled as one value: the few operations that the
 // bulk path's loops need, and with wide_avx512.h beside it the only place
-// that names a processor's instructions. Each file that includes it gets
-// the instruction set it is compiled for:
+// that names a processor's vector instructions (wide_choice.h asks which
+// of them the processor has). Each file that includes it gets the
+// instruction set it is compiled for:
 //
 //   AVX-512   64 bytes, with VBMI2's byte compression and masked loads and
 //             stores (wide_avx512.h); on x86-64 Linux, the bulk path's files
@@ -32,81 +33,22 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
-    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+#include "textio/wide_choice.h"
+
+#if defined(__AVX2__)
 #include <immintrin.h>
-#define WIDE_SET wide_avx512
-#elif defined(__AVX2__)
-#include <immintrin.h>
-#define WIDE_SET wide_avx2
 #elif defined(__SSE2__)
 #include <emmintrin.h>
-#define WIDE_SET wide_sse2
-#elif defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#elif defined(WIDE_NEON)
 #include <arm_neon.h>
-#define WIDE_SET wide_neon
-#define WIDE_NEON 1
-#else
-#define WIDE_SET wide_plain
 #endif
-
-// The instruction sets, narrowest first. Every build has its baseline set
-// (NEON counts as SSE2's rank on 64-bit ARM); on x86-64 Linux with GCC or
-// Clang it also holds the bulk path's files built for AVX2 and for AVX-512
-// (the build compiles them on the same condition), and the widest set that
-// the processor has is taken.
-enum wide_set_id { WIDE_PLAIN, WIDE_SSE2, WIDE_AVX2, WIDE_AVX512 };
-
-#if defined(__SSE2__) || defined(WIDE_NEON)
-constexpr int WIDE_BASELINE = WIDE_SSE2;
-#else
-constexpr int WIDE_BASELINE = WIDE_PLAIN;
-#endif
-
-#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
-constexpr int WIDE_WIDEST_BUILT = WIDE_AVX512;
-// Whether this processor (and its system, which must save the wider
-// registers) runs the set: each set's build also uses the bit instructions
-// that came with it (popcnt, BMI1 and BMI2). Asked each time rather than
-// kept in a static: the guard of a static would bring in the C++ runtime
-// library, its memory and an allocation.
-inline bool wide_set_runs(int set)
-{
-    if (set == WIDE_AVX512)
-        return __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    if (set == WIDE_AVX2)
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    return set <= WIDE_BASELINE;
-}
-#else
-constexpr int WIDE_WIDEST_BUILT = WIDE_BASELINE;
-inline bool wide_set_runs(int set) { return set <= WIDE_BASELINE; }
-#endif
-
-// The widest set that the program may take: any, unless a test asks for a
-// narrower one so as to run each set that this processor has.
-inline int wide_set_allowed = WIDE_AVX512;
-
-// The set that this processor runs: the widest that is built, allowed and
-// supported.
-inline int wide_set_chosen()
-{
-    for (int set = WIDE_WIDEST_BUILT; set > WIDE_BASELINE; set--)
-        if (set <= wide_set_allowed && wide_set_runs(set))
-            return set;
-    return WIDE_BASELINE;
-}
 
 // The widest block of any set, for room that every set's stores need.
 enum { WIDE_MOST = 64 };
 
 namespace {
 
-#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
-    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+#if defined(WIDE_AVX512_FILE)
 enum { WIDE = 64, WIDE_LANE_BITS = 1 };
 #elif defined(__AVX2__)
 enum { WIDE = 32, WIDE_LANE_BITS = 1 };
@@ -143,8 +85,7 @@ inline splat_table splats = make_splats();
 
 }  // namespace WIDE_SET
 
-#if defined(__AVX512VBMI2__) && defined(__AVX512VBMI__) && defined(__AVX512BW__) && \
-    defined(__AVX512VL__) && defined(__BMI2__) && defined(__POPCNT__)
+#if defined(WIDE_AVX512_FILE)
 
 #include "textio/wide_avx512.h"
 

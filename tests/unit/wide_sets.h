@@ -16,12 +16,12 @@ struct wide_set_row {
     bool (*take)();
 };
 
-// The widest set the program may take is capped at `set`; true when the
-// build holds it and the processor runs it, so that it is the one taken.
+// The widest set the program may take is capped at `set`; true when that
+// is the one taken, the build holding it and the processor running it.
 inline bool take_set(int set)
 {
     wide_set_allowed = set;
-    return set <= WIDE_WIDEST_BUILT && wide_set_runs(set);
+    return wide_set_chosen() == set;
 }
 
 // The set every file is compiled for: SSE2 on x86-64, NEON on 64-bit ARM,
@@ -36,8 +36,11 @@ inline const wide_set_row wide_sets[] = {
     {"wide_avx512", take_avx512_set},
 };
 
+// The cap that the program starts with, before any test lowers it.
+inline const int own_set_cap = wide_set_allowed;
+
 // The program's own choice again, once the sets have had their turn.
-inline void take_own_set() { wide_set_allowed = WIDE_AVX512; }
+inline void take_own_set() { wide_set_allowed = own_set_cap; }
 
 // Calls f(name) with the program in each set that this processor has.
 template <typename F>

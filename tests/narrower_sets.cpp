@@ -1,0 +1,19 @@
+// Prints, as a CMake list, the instruction sets that this processor runs
+// below the one that the program takes by itself: the end-to-end tests run
+// once more in each of them (TARNEX_SET), the run without it covering the
+// widest.
+#include <cstdio>
+
+#include "textio/wide_choice.h"
+
+int main()
+{
+    static const char *const names[] = {"plain", "sse2", "avx2", "avx512"};
+    int own = wide_set_chosen();
+    for (int set = WIDE_BASELINE; set < own; set++) {
+        wide_set_allowed = set;
+        if (wide_set_chosen() == set)
+            std::printf("%s;", names[set]);
+    }
+    return 0;
+}
