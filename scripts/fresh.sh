@@ -48,6 +48,9 @@ fi
 dir=${FRESH_DIR:-$(mktemp -d /var/tmp/tarnex-fresh.XXXXXX)}
 user=${FRESH_USER:-}
 mkdir -p "$dir" "$logs"
+# The system's root folder, made by mktemp for root alone, must be open to
+# its user as on any system.
+chmod 755 "$dir"
 
 # Everything mounted in the system and every process still running in it
 # (a wine server, say) go before the folder does; the folder goes only
