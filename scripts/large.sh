@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The check on a sparse input of more than 4 GiB, which the usual run leaves
 # out: for each build named (native, the release program; i686, armhf,
-# aarch64 or s390x, cross-built and run under qemu; by default native and
-# the two 32-bit ones), builds the program into build-large-NAME/ and runs
+# armel, aarch64, ppc64el, riscv64, s390x or mips64el, cross-built and run
+# under qemu; by default native and the three 32-bit ones), builds the program into build-large-NAME/ and runs
 # the tests labelled "large", showing the time and peak memory they print.
 #   scripts/large.sh [NAME...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-[ $# -gt 0 ] || set -- native i686 armhf
+[ $# -gt 0 ] || set -- native i686 armhf armel
 
 source "$root/scripts/packages.sh"
 need_build_tools

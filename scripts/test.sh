@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then runs, failing on any failure:
 #   1. every unit and end-to-end test on the release build (build/), the
-#      end-to-end tests once more on that program under qemu-x86_64 as a
-#      processor without AVX2, and on each Windows program (64-bit and
-#      32-bit) under wine;
-#   2. every unit and end-to-end test of each Linux cross build (aarch64,
-#      armhf, i686, s390x; build-NAME/) under qemu's user emulation;
-#   3. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them);
+#      end-to-end tests once more in each narrower instruction set that the
+#      processor runs, under qemu-x86_64 as a processor without AVX2, and on
+#      each Windows program (64-bit and 32-bit) under wine;
+#   2. every unit and end-to-end test of a clang build with libc++
+#      (build-libcxx/), and of each Linux cross build (aarch64, armhf,
+#      armel, i686, ppc64el, riscv64, s390x, mips64el; build-NAME/) under
+#      qemu's user emulation, each build's tests running while the next
+#      one builds;
+#   3. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them), as
+#      many at once as there are cores;
 #   4. the whole suite again, built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/), the end-to-end tests running
 #      that build of the program.
@@ -28,6 +32,14 @@ fuzzer_runtime() {
     clang++ -x c++ -fsanitize=fuzzer,address,undefined -o /dev/null -
 }
 
+# The clang build with LLVM's own C++ library, libc++ (as macOS and the BSDs
+# have it): try to link a program with it.
+libcxx_links() {
+  echo '#include <string>
+int main() { return static_cast<int>(std::string("x").size()) - 1; }' |
+    clang++ -stdlib=libc++ -x c++ -o /dev/null -
+}
+
 step "packages"
 source "$root/scripts/packages.sh"
 own_build_dirs "$root"/build "$root"/build-*
@@ -37,7 +49,9 @@ need unzip command -v unzip
 need lintian command -v lintian
 need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
-cross_targets=(aarch64 armhf i686 s390x)
+need libc++-dev libcxx_links
+need libc++abi-dev libcxx_links
+cross_targets=(aarch64 armhf armel i686 ppc64el riscv64 s390x mips64el)
 for target in "${cross_targets[@]}"; do
   need_cross_build "$target"
 done
@@ -87,13 +101,39 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON -DTARNEX_E2E_QE
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The builds after it, each tested while the next one builds: the tests
+# under qemu leave much of a core idle. A build's test output is shown
+# whole once its tests end.
+tests_pid= tests_name=
+wait_for_tests() {
+  [ -n "$tests_pid" ] || return 0
+  local status=0
+  wait "$tests_pid" || status=$?
+  cat "build-$tests_name/tests.log"
+  tests_pid=
+  if [ "$status" -ne 0 ]; then
+    echo "test.sh: the tests of build-$tests_name failed" >&2
+    exit "$status"
+  fi
+}
+build_then_test() {  # build_then_test NAME DESCRIPTION CMAKE-OPTION...
+  local name=$1 description=$2
+  shift 2
+  step "$description: build"
+  cmake -S . -B "build-$name" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON "$@"
+  cmake --build "build-$name" -j "$jobs"
+  wait_for_tests
+  step "$description: tests, beside the next build"
+  ctest --test-dir "build-$name" --output-on-failure -j "$jobs" >"build-$name/tests.log" 2>&1 &
+  tests_pid=$! tests_name=$name
+}
+
+build_then_test libcxx "clang and libc++" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+  -DTARNEX_GTEST_SOURCE=/usr/src/googletest -DTARNEX_PACKAGING_TEST=OFF
 for target in "${cross_targets[@]}"; do
-  step "$target build and tests under qemu"
-  cmake -S . -B "build-$target" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$target.cmake"
-  cmake --build "build-$target" -j "$jobs"
-  ctest --test-dir "build-$target" --output-on-failure -j "$jobs"
+  build_then_test "$target" "$target under qemu" -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$target.cmake"
 done
+wait_for_tests
 
 if [ "$fuzz_seconds" -gt 0 ]; then
   step "fuzzing, ${fuzz_seconds}s a target"
