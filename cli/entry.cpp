@@ -1,17 +1,12 @@
-// The process's entry point: standard streams up and the instruction set
-// capped (TARNEX_SET) before the program runs, buffered output written out
-// after it returns.
-#include <cstdlib>
-
+// The process's entry point: standard streams up before the program runs,
+// buffered output written out after it returns.
 #include "cli/program.h"
 #include "platform/platform.h"
 #include "textio/text_stream.h"
-#include "textio/wide_choice.h"
 
 int main(int argc, char **argv)
 {
     init_standard_streams();
-    wide_set_cap(std::getenv("TARNEX_SET"));
     char **args = argv;
     int count = sys_arguments(argc, argv, &args);
     int status = tarnex::main(count, args);

@@ -1,11 +1,13 @@
 // Exit status: 0 when everything was converted and written (a reader that
 // went away early included), 1 when the input could not be opened or read or
 // the output could not be written, 2 when there was no argument.
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/program.h"
 #include "convert/convert_text.h"
 #include "textio/text_stream.h"
+#include "textio/wide_choice.h"
 
 static const char usage_text[] =
     "Usage: tarnex.exe [input_file]\n"
@@ -38,6 +40,9 @@ namespace tarnex {
 int main(int argc, char **argv)
 {
     static text_stream file;
+
+    // A cap on the instruction set, for checking and timing each one.
+    wide_set_cap(std::getenv("TARNEX_SET"));
 
     if (argc < 2) {
         message(usage_text);

@@ -1,16 +1,20 @@
 // Which instruction set a processor gets: a table of processors, each with
 // the features its cpuid shows and the registers its system saves, worked
-// out here whatever this processor is; the names that TARNEX_SET takes; the
-// set that this processor itself gets, against what its kernel says; and
-// that each set calls its own build of the bulk path.
+// out here whatever this processor is; the names that TARNEX_SET takes, as
+// the program reads them from its environment; the set that this processor
+// itself gets, against what its kernel says; and that each set calls its
+// own build of the bulk path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "case_name.h"
 #include "convert/convert_bulk.h"
+#include "fake_platform.h"
+#include "run_program.h"
 #include "textio/line_ends_choice.h"
 #include "textio/wide_choice.h"
 #include "wide_sets.h"
@@ -112,11 +116,18 @@ const name_case name_cases[] = {
 
 class SetNames : public testing::TestWithParam<name_case> {};
 
+// Through the program, as its environment gives the name.
 TEST_P(SetNames, Cap)
 {
     const name_case &c = GetParam();
+    if (c.value)
+        setenv("TARNEX_SET", c.value, 1);
+    else
+        unsetenv("TARNEX_SET");
+    reset_fake_world();
     wide_set_allowed = WIDE_AVX2;
-    wide_set_cap(c.value);
+    run_program({});
+    unsetenv("TARNEX_SET");
     EXPECT_EQ(wide_set_allowed, c.set < 0 ? WIDE_AVX2 : c.set);
     take_own_set();
 }
