@@ -116,11 +116,43 @@ wait_for_tests() {
     exit "$status"
   fi
 }
+# Such a build cannot take the system's GoogleTest, which is built for
+# g++ and libstdc++ on this processor. It takes one built for it once, and
+# kept for later runs in ~/.cache/tarnex: one for each build, its options,
+# the toolchain file and the versions of googletest and the compilers.
+gtest_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnex/googletest
+built_gtest() {  # built_gtest NAME CMAKE-OPTION...: prints the option that finds it
+  local name=$1 key dir toolchain
+  shift
+  toolchain=$(printf '%s\n' "$@" | sed -n 's/^-DCMAKE_TOOLCHAIN_FILE=//p')
+  # The toolchain file by its contents: the tree may be anywhere.
+  key=$( { printf '%s\n' "$@" | grep -v '^-DCMAKE_TOOLCHAIN_FILE='
+           [ -z "$toolchain" ] || cat "$toolchain" "$root/cmake/linux-cross.cmake"
+           dpkg-query -W googletest 'g++*' 'clang*' 'libc++*' 'libstdc++*' 'libc6-dev*' 2>/dev/null || true
+         } | sha256sum | cut -c1-16)
+  dir=$gtest_cache/$name-$key
+  mkdir -p "$gtest_cache"
+  if [ ! -f "$dir/built" ]; then
+    rm -rf "$dir"
+    # 64-bit file offsets, as in every build of the program's own files.
+    CXXFLAGS=-D_FILE_OFFSET_BITS=64 \
+      cmake -S /usr/src/googletest -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+      -DCMAKE_INSTALL_PREFIX="$dir" -DCMAKE_INSTALL_LIBDIR=lib "$@" >"$dir.log" 2>&1 &&
+      cmake --build "$dir/build" -j "$jobs" >>"$dir.log" 2>&1 &&
+      cmake --install "$dir/build" >>"$dir.log" 2>&1 ||
+      { cat "$dir.log" >&2; return 1; }
+    rm -rf "$dir/build" "$dir.log"
+    touch "$dir/built"
+  fi
+  echo "-DGTest_DIR=$dir/lib/cmake/GTest"
+}
+
 build_then_test() {  # build_then_test NAME DESCRIPTION CMAKE-OPTION...
-  local name=$1 description=$2
+  local name=$1 description=$2 gtest
   shift 2
   step "$description: build"
-  cmake -S . -B "build-$name" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON "$@"
+  gtest=$(built_gtest "$name" "$@")
+  cmake -S . -B "build-$name" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=ON "$gtest" "$@"
   cmake --build "build-$name" -j "$jobs"
   wait_for_tests
   step "$description: tests, beside the next build"
@@ -129,9 +161,9 @@ build_then_test() {  # build_then_test NAME DESCRIPTION CMAKE-OPTION...
 }
 
 build_then_test libcxx "clang and libc++" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-  -DTARNEX_GTEST_SOURCE=/usr/src/googletest -DTARNEX_PACKAGING_TEST=OFF
+  -DTARNEX_PACKAGING_TEST=OFF
 for target in "${cross_targets[@]}"; do
-  build_then_test "$target" "$target under qemu" -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$target.cmake"
+  build_then_test "$target" "$target under qemu" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/linux-$target.cmake"
 done
 wait_for_tests
 
