@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "cli/program.h"
+#include "cpu/wide_choice.h"
 #include "platform/platform.h"
 #include "textio/text_stream.h"
-#include "textio/wide_choice.h"
 
 int main(int argc, char **argv)
 {

@@ -12,7 +12,7 @@
 #include "case_name.h"
 #include "convert/convert_bulk.h"
 #include "textio/line_ends_choice.h"
-#include "textio/wide_choice.h"
+#include "cpu/wide_choice.h"
 #include "wide_sets.h"
 
 namespace {
