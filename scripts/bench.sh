@@ -22,12 +22,17 @@
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
-# must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf, cat
-# and `dd bs=4096` run in turn on each text input, output to a file,
-# BENCH_RUNS rounds with the order rotated each round; the report gives
-# medians. dd makes the requests that tarnex's own sizes set (4096-byte
-# reads and writes) and does nothing else: it is the floor, and the report
-# gives tarnex's time as a multiple of it. Where perf can sample, the user
+# must match bench/expected_checksums. strace records tarnex's reads,
+# writes and seeks on each input, and bench/replay makes the same requests
+# of the same sizes in the same order between the same files and does
+# nothing else (the check: strace's log of the replay is tarnex's). Then
+# tarnex, iconv, uconv, nkf, cat, `dd bs=4096` and the replay run in turn
+# on each text input, output to a file, BENCH_RUNS rounds with the order
+# rotated each round; the report gives medians. The replay is the floor of
+# tarnex's own requests, and the report gives tarnex's CPU time (user and
+# system, as the kernel accounts for the child) as a multiple of the
+# replay's; dd, whose 4096-byte requests are fewer than tarnex's, gives the
+# floor of the old report, by wall time. Where perf can sample, the user
 # time of tarnex, the baseline and each set is measured again from perf's
 # clock samples, finer than the shell's figure. Peak resident memory comes
 # from /usr/bin/time for a 1 MB and a full-size input. Last, 100 files of 1 MB
@@ -46,13 +51,13 @@ expected="$root/bench/expected_checksums"
 # The build's and the peers' Debian packages, each with a command it brings.
 source "$root/scripts/packages.sh"
 need_build_tools
-for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time strace:strace; do
   need "${wanted%%:*}" command -v "${wanted#*:}"
 done
 install_missing
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarnex make_input replay >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
 scratch=${BENCH_OUT:-$build/out}
@@ -94,12 +99,13 @@ tool_command() {  # tool_command TOOL INPUT
     nkf) cmd=(nkf -S -j -x "$2") ;;
     cat) cmd=(cat "$2") ;;
     dd) cmd=(dd if="$2" bs=4096 status=none) ;;
+    replay) cmd=("$build/replay" "${2%.sjis}.requests" "$2") ;;
   esac
 }
-tools=(tarnex iconv uconv nkf cat dd)
-[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat dd)
+tools=(tarnex iconv uconv nkf cat dd replay)
+[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat dd replay)
 with_peers=${BENCH_PEERS:-1}
-[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd)
+[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd replay)
 peers=(iconv uconv nkf)
 # The instruction sets this processor runs, for BENCH_SETS=1.
 set_tools=()
@@ -176,9 +182,49 @@ if [ "${BENCH_RECORD:-0}" = 1 ]; then
 fi
 echo
 
+# The requests that the replay makes: tarnex's reads, writes and seeks on
+# the input and the output file, as strace logs them, one a line ("r SIZE",
+# "w SIZE", "s i|o OFFSET WHENCE"; see bench/replay.c). strace's log of the
+# replay must be tarnex's, results and all.
+requests_log() {  # requests_log LOG INPUT COMMAND...: the output goes to $scratch/requests.out
+  local log=$1 input=$2 out="$scratch/requests.out"
+  shift 2
+  strace -s 0 -o "$log" -P "$input" -P "$out" -e trace=read,write,lseek "$@" >"$out" 2>/dev/null
+}
+echo "### The requests that the replay makes (strace's log of tarnex)"
+echo
+echo "| input | reads | writes | seeks | the replay's requests |"
+echo "|---|---:|---:|---:|---|"
+for entry in "${input_list[@]}"; do
+  read -r name kind bytes <<<"$entry"
+  file=$(input_file "$name")
+  log="$scratch/tarnex.strace"
+  requests_log "$log" "$file" "$tarnex" "$file"
+  sed -n -E '
+    s/^read\([0-9]+, .*, ([0-9]+)\) += .*/r \1/p
+    s/^write\([0-9]+, .*, ([0-9]+)\) += .*/w \1/p
+    s/^lseek\(1, /lseek(o, /
+    s/^lseek\([0-9]+, /lseek(i, /
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_SET\) += .*/s \1 \2 0/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_CUR\) += .*/s \1 \2 1/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"${file%.sjis}.requests"
+  requests_log "$scratch/replay.strace" "$file" "$build/replay" "${file%.sjis}.requests" "$file"
+  if cmp -s "$log" "$scratch/replay.strace"; then
+    same="the same, with the same results"
+  else
+    same="DIFFER"
+    status=1
+  fi
+  echo "| $name | $(grep -c '^r' "${file%.sjis}.requests") | $(grep -c '^w' "${file%.sjis}.requests") |" \
+    "$(grep -c '^s' "${file%.sjis}.requests" || true) | $same |"
+done
+rm -f "$scratch"/*.strace "$scratch/requests.out"
+echo
+
 # Timing: one round runs every tool once on every text, rotating the order.
-# Wall time from the clock; user and system time from the shell's `time`.
-declare -A times user_times sys_times
+# Wall time from the clock; user and system time from the shell's `time`
+# (the kernel's accounting of the child, as wait4 gives it).
+declare -A times user_times sys_times cpu_times
 TIMEFORMAT='%3U %3S'
 for ((round = 0; round < runs; round++)); do
   for text in "${texts[@]}"; do
@@ -193,6 +239,7 @@ for ((round = 0; round < runs; round++)); do
       read -r user sys <"$scratch/cpu"
       user_times[$text,$tool]+="$user "
       sys_times[$text,$tool]+="$sys "
+      cpu_times[$text,$tool]+="$(awk -v a="$user" -v b="$sys" 'BEGIN { printf "%.3f", a + b }') "
     done
   done
 done
@@ -277,7 +324,7 @@ baseline_ratio() {  # baseline_ratio FIGURES TEXT
 
 echo "### CPU time (ms, medians of $runs runs): user and system"
 echo
-cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd)
+cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd replay)
 header="| input |"
 rule="|---|"
 for tool in "${cpu_tools[@]}"; do
@@ -303,6 +350,26 @@ for text in "${texts[@]}"; do
     row+=" | $(baseline_ratio user_times "$text")"
   fi
   echo "$row |"
+done
+echo
+
+echo "### CPU time (user + system) as a multiple of the replay's, the floor of tarnex's own requests (medians of $runs runs)"
+echo
+floor_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}")
+echo "| input | replay (ms) |$(printf ' %s (ms) |' "${floor_tools[@]}")$(printf ' %s / replay |' "${floor_tools[@]}")"
+echo "|---|---:|$(printf -- '---:|%.0s' "${floor_tools[@]}" "${floor_tools[@]}")"
+for text in "${texts[@]}"; do
+  # shellcheck disable=SC2086
+  floor=$(median ${cpu_times[$text,replay]})
+  row="| $text | $(awk -v a="$floor" 'BEGIN { printf "%.0f", a * 1000 }')"
+  ratios=""
+  for tool in "${floor_tools[@]}"; do
+    # shellcheck disable=SC2086
+    m=$(median ${cpu_times[$text,$tool]})
+    row+=" | $(awk -v a="$m" 'BEGIN { printf "%.0f", a * 1000 }')"
+    ratios+=" | $(awk -v a="$m" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
+  done
+  echo "$row$ratios |"
 done
 echo
 
