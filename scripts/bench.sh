@@ -70,10 +70,12 @@ input_list=(
   "kanji kanji $size"
   "mixed mixed $size"
   "dict dict $size"
+  "edict edict $size"
+  "man man $size"
   "mixed-1mb mixed 1000000"
   "soup soup 10000000"
 )
-texts=(ascii kanji mixed dict)
+texts=(ascii kanji mixed dict edict man)
 for entry in "${input_list[@]}"; do
   read -r name kind bytes <<<"$entry"
   file="$inputs/$name-$bytes-$seed.sjis"
