@@ -19,6 +19,10 @@
 #                               time tarnex in each instruction set that this
 #                               processor runs as well (TARNEX_SET), as the
 #                               columns "tarnex-sse2" and so on
+#   BENCH_FILES="PATH.sjis..." scripts/bench.sh
+#                               time Shift_JIS files of your own as well, as
+#                               texts named after the files (real text, say:
+#                               docs/performance.md shows how to make some)
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
@@ -81,12 +85,29 @@ for entry in "${input_list[@]}"; do
   file="$inputs/$name-$bytes-$seed.sjis"
   [ -f "$file" ] || "$build/make_input" "$kind" "$bytes" "$seed" >"$file"
 done
+# BENCH_FILES: of kind "file", with no checksum recorded.
+declare -A own_files
+for path in ${BENCH_FILES:-}; do
+  name=$(basename "$path" .sjis)
+  if [[ " ${texts[*]} mixed-1mb soup " == *" $name "* ]]; then
+    echo "$(basename "$0"): BENCH_FILES: $path has the name of an input of the benchmark's own" >&2
+    exit 2
+  fi
+  own_files[$name]=$(realpath "$path")
+  input_list+=("$name file $(stat -c %s "$path")")
+  texts+=("$name")
+done
 input_file() {  # input_file NAME
   local entry name kind bytes
+  [ -z "${own_files[$1]:-}" ] || { echo "${own_files[$1]}"; return; }
   for entry in "${input_list[@]}"; do
     read -r name kind bytes <<<"$entry"
     [ "$name" = "$1" ] && { echo "$inputs/$name-$bytes-$seed.sjis"; return; }
   done
+}
+# The replay's requests for INPUT, recorded below.
+requests_file() {  # requests_file INPUT
+  echo "$inputs/$(basename "$1" .sjis).requests"
 }
 
 # Sets cmd to TOOL's command line: it reads the file INPUT and writes the
@@ -101,7 +122,7 @@ tool_command() {  # tool_command TOOL INPUT
     nkf) cmd=(nkf -S -j -x "$2") ;;
     cat) cmd=(cat "$2") ;;
     dd) cmd=(dd if="$2" bs=4096 status=none) ;;
-    replay) cmd=("$build/replay" "${2%.sjis}.requests" "$2") ;;
+    replay) cmd=("$build/replay" "$(requests_file "$2")" "$2") ;;
   esac
 }
 tools=(tarnex iconv uconv nkf cat dd replay)
@@ -149,7 +170,7 @@ for entry in "${input_list[@]}"; do
   from_pipe=$(cat "$file" | "$tarnex" - | sha256sum | cut -c1-64)
   key="$kind $bytes $seed"
   want=$(awk -v k="$key" '$1 " " $2 " " $3 == k { print $4 }' "$expected" 2>/dev/null || true)
-  if [ "${BENCH_RECORD:-0}" = 1 ]; then
+  if [ "${BENCH_RECORD:-0}" = 1 ] && [ "$kind" != file ]; then
     recorded+=("$key $from_file")
     verdict="recorded now"
   elif [ -z "$want" ]; then
@@ -209,16 +230,17 @@ for entry in "${input_list[@]}"; do
     s/^lseek\([0-9]+, /lseek(i, /
     s/^lseek\(([io]), (-?[0-9]+), SEEK_SET\) += .*/s \1 \2 0/p
     s/^lseek\(([io]), (-?[0-9]+), SEEK_CUR\) += .*/s \1 \2 1/p
-    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"${file%.sjis}.requests"
-  requests_log "$scratch/replay.strace" "$file" "$build/replay" "${file%.sjis}.requests" "$file"
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"$(requests_file "$file")"
+  requests_log "$scratch/replay.strace" "$file" "$build/replay" "$(requests_file "$file")" "$file"
   if cmp -s "$log" "$scratch/replay.strace"; then
     same="the same, with the same results"
   else
     same="DIFFER"
     status=1
   fi
-  echo "| $name | $(grep -c '^r' "${file%.sjis}.requests") | $(grep -c '^w' "${file%.sjis}.requests") |" \
-    "$(grep -c '^s' "${file%.sjis}.requests" || true) | $same |"
+  requests=$(requests_file "$file")
+  echo "| $name | $(grep -c '^r' "$requests") | $(grep -c '^w' "$requests") |" \
+    "$(grep -c '^s' "$requests" || true) | $same |"
 done
 rm -f "$scratch"/*.strace "$scratch/requests.out"
 echo
