@@ -156,6 +156,38 @@ echo "- outputs written to: $scratch ($(df --output=fstype "$scratch" | tail -1)
 [ -z "${BENCH_BASELINE:-}" ] || echo "- baseline: $BENCH_BASELINE"
 echo
 
+# The requests that the replay makes: tarnex's reads, writes and seeks on
+# the input and the output file, as strace logs them, one a line ("r SIZE",
+# "w SIZE", "s i|o OFFSET WHENCE"; see bench/replay.c). strace's log of the
+# replay must be tarnex's, results and all.
+requests_log() {  # requests_log LOG INPUT COMMAND...: the output goes to $scratch/requests.out
+  local log=$1 input=$2 out="$scratch/requests.out"
+  shift 2
+  strace -s 0 -o "$log" -P "$input" -P "$out" -e trace=read,write,lseek "$@" >"$out" 2>/dev/null
+}
+requests_rows=()
+record_requests() {  # record_requests NAME INPUT: INPUT's requests, and their row in requests_rows
+  local log="$scratch/tarnex.strace" requests same
+  requests=$(requests_file "$2")
+  requests_log "$log" "$2" "$tarnex" "$2"
+  sed -n -E '
+    s/^read\([0-9]+, .*, ([0-9]+)\) += .*/r \1/p
+    s/^write\([0-9]+, .*, ([0-9]+)\) += .*/w \1/p
+    s/^lseek\(1, /lseek(o, /
+    s/^lseek\([0-9]+, /lseek(i, /
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_SET\) += .*/s \1 \2 0/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_CUR\) += .*/s \1 \2 1/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"$requests"
+  requests_log "$scratch/replay.strace" "$2" "$build/replay" "$requests" "$2"
+  if cmp -s "$log" "$scratch/replay.strace"; then
+    same="the same, with the same results"
+  else
+    same="DIFFER"
+    status=1
+  fi
+  requests_rows+=("| $1 | $(grep -c '^r' "$requests") | $(grep -c '^w' "$requests") | $(grep -c '^s' "$requests" || true) | $same |")
+}
+
 # Output checksums: from the file and through a pipe, the same bytes.
 status=0
 recorded=()
@@ -188,6 +220,7 @@ for entry in "${input_list[@]}"; do
     status=1
   fi
   echo "| $name | $(stat -c %s "$file") | \`$from_file\` | $piped | $verdict |"
+  record_requests "$name" "$file"
   for tool in "${set_tools[@]}"; do
     tool_command "$tool" "$file"
     if [ "$("${cmd[@]}" | sha256sum | cut -c1-64)" != "$from_file" ]; then
@@ -205,43 +238,11 @@ if [ "${BENCH_RECORD:-0}" = 1 ]; then
 fi
 echo
 
-# The requests that the replay makes: tarnex's reads, writes and seeks on
-# the input and the output file, as strace logs them, one a line ("r SIZE",
-# "w SIZE", "s i|o OFFSET WHENCE"; see bench/replay.c). strace's log of the
-# replay must be tarnex's, results and all.
-requests_log() {  # requests_log LOG INPUT COMMAND...: the output goes to $scratch/requests.out
-  local log=$1 input=$2 out="$scratch/requests.out"
-  shift 2
-  strace -s 0 -o "$log" -P "$input" -P "$out" -e trace=read,write,lseek "$@" >"$out" 2>/dev/null
-}
 echo "### The requests that the replay makes (strace's log of tarnex)"
 echo
 echo "| input | reads | writes | seeks | the replay's requests |"
 echo "|---|---:|---:|---:|---|"
-for entry in "${input_list[@]}"; do
-  read -r name kind bytes <<<"$entry"
-  file=$(input_file "$name")
-  log="$scratch/tarnex.strace"
-  requests_log "$log" "$file" "$tarnex" "$file"
-  sed -n -E '
-    s/^read\([0-9]+, .*, ([0-9]+)\) += .*/r \1/p
-    s/^write\([0-9]+, .*, ([0-9]+)\) += .*/w \1/p
-    s/^lseek\(1, /lseek(o, /
-    s/^lseek\([0-9]+, /lseek(i, /
-    s/^lseek\(([io]), (-?[0-9]+), SEEK_SET\) += .*/s \1 \2 0/p
-    s/^lseek\(([io]), (-?[0-9]+), SEEK_CUR\) += .*/s \1 \2 1/p
-    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"$(requests_file "$file")"
-  requests_log "$scratch/replay.strace" "$file" "$build/replay" "$(requests_file "$file")" "$file"
-  if cmp -s "$log" "$scratch/replay.strace"; then
-    same="the same, with the same results"
-  else
-    same="DIFFER"
-    status=1
-  fi
-  requests=$(requests_file "$file")
-  echo "| $name | $(grep -c '^r' "$requests") | $(grep -c '^w' "$requests") |" \
-    "$(grep -c '^s' "$requests" || true) | $same |"
-done
+printf '%s\n' "${requests_rows[@]}"
 rm -f "$scratch"/*.strace "$scratch/requests.out"
 echo
 
