@@ -13,10 +13,10 @@
 //           brackets and an English gloss between slashes, changing script
 //           every few bytes
 //   edict   a dictionary as EDICT has it, the way real entries go: CR LF
-//           lines of a headword of one to four kanji (or a katakana loan
-//           word), its reading in kana between ASCII brackets, then a gloss
-//           list between slashes with its part of speech and often (P),
-//           mostly 20 to 80 bytes of English
+//           lines of a headword of one to four kanji (or a word in kana
+//           alone, with no reading), its reading in kana between ASCII
+//           brackets, then a gloss list between slashes with its part of
+//           speech and now and then (P), mostly 20 to 80 bytes of English
 //   man     manual pages as roff source: LF lines, a macro line (.TH, .SH,
 //           .TP, .B, .PP, .BR ...) before or between lines of kanji prose
 //           with ASCII option names, paths, quoted strings and numbers in
@@ -259,7 +259,7 @@ const char *english_word(rng *r)
     return pick(r, words);
 }
 
-// The reading of a headword: about two kana a kanji, now and then in
+// The reading of a headword: one or two kana a kanji, now and then in
 // katakana.
 void put_reading(rng *r, std::string *line, unsigned kanji, unsigned tail)
 {
