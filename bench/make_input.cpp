@@ -12,6 +12,16 @@
 //           kanji (or katakana), its reading in hiragana between ASCII
 //           brackets and an English gloss between slashes, changing script
 //           every few bytes
+//   edict   a dictionary as EDICT has it, the way real entries go: CR LF
+//           lines of a headword of one to four kanji (or a word in kana
+//           alone, with no reading), its reading in kana between ASCII
+//           brackets, then a gloss list between slashes with its part of
+//           speech and now and then (P), mostly 20 to 80 bytes of English
+//   man     manual pages as roff source: LF lines, a macro line (.TH, .SH,
+//           .TP, .B, .PP, .BR ...) before or between lines of kanji prose
+//           with ASCII option names, paths, quoted strings and numbers in
+//           it, lines of 20 to 80 bytes; font changes are macro lines, as
+//           the text has no backslash
 //   soup    not text: bytes biased towards line ends, lead, trail and kana
 //           bytes, NUL and broken pairs, with no 0x1A; only its converted
 //           checksum is looked at, as a check on the stream edges
@@ -229,6 +239,211 @@ void dictionary_line(rng *r, std::string *line)
     *line += "\n";
 }
 
+template <std::size_t n>
+const char *pick(rng *r, const char *const (&words)[n])
+{
+    return words[below(r, n)];
+}
+
+const char *english_word(rng *r)
+{
+    static const char *const words[] = {
+        "to", "be", "the", "a", "of", "in", "person", "thing", "place", "time", "water",
+        "light", "write", "read", "open", "close", "large", "small", "road", "mountain",
+        "river", "heart", "book", "study", "language", "number", "work", "change", "return",
+        "power", "form", "sound", "colour", "door", "state", "high", "low", "early", "quiet",
+        "sub-", "Asia", "zinc", "repair", "enzyme", "test", "system", "name", "common",
+        "sense", "basic", "knowledge", "rough-looking", "tie", "up", "bind", "sum", "total",
+        "amount", "one's", "someone", "something", "(e.g. a door)", "(of a person)",
+    };
+    return pick(r, words);
+}
+
+// The reading of a headword: one or two kana a kanji, now and then in
+// katakana.
+void put_reading(rng *r, std::string *line, unsigned kanji, unsigned tail)
+{
+    int katakana = chance(r, 5);
+    for (unsigned k = 0, n = kanji + below(r, kanji + 1) + tail; k < n; k++)
+        katakana ? put_katakana(r, line) : put_hiragana(r, line);
+}
+
+// A gloss list of about TARGET bytes: "(n) sub-/Asia/(P)/", senses numbered
+// now and then.
+void put_glosses(rng *r, std::string *line, unsigned target)
+{
+    static const char *const parts[] = {"(n) ", "(n) ", "(n) ", "(v5r,vt) ", "(v1,vi) ",
+                                        "(adj-i) ", "(adj-na) ", "(adv) ", "(n,vs) ",
+                                        "(exp) ", "(n) (comp) ", "(adj-no,n) "};
+    std::size_t start = line->size();
+    int senses = chance(r, 12);
+    *line += '/';
+    for (unsigned sense = 1; line->size() - start < target; sense++) {
+        if (sense == 1 || senses)
+            *line += pick(r, parts);
+        if (senses) {
+            char number[8];
+            std::snprintf(number, sizeof number, "(%u) ", sense);
+            *line += number;
+        }
+        for (unsigned g = 0, glosses = 1 + below(r, 2); g < glosses; g++) {
+            for (unsigned k = 0, n = 1 + below(r, 3); k < n; k++) {
+                if (k > 0)
+                    *line += ' ';
+                *line += english_word(r);
+            }
+            *line += '/';
+        }
+    }
+    if (chance(r, 9))
+        *line += "(P)/";
+}
+
+// "亜鉛 [あえん] /(n) zinc (Zn)/(P)/"; a word written in kana alone has no
+// reading: "アイス /(n) ice/(P)/".
+void edict_line(rng *r, std::string *line)
+{
+    static const unsigned kanji_counts[] = {1, 2, 2, 2, 2, 3, 3, 4};
+    unsigned what = below(r, 100);
+    if (what < 18) {
+        for (unsigned k = 0, n = 3 + below(r, 7); k < n; k++)
+            put_katakana(r, line);
+    } else if (what < 24) {
+        for (unsigned k = 0, n = 2 + below(r, 5); k < n; k++)
+            put_hiragana(r, line);
+    } else {
+        unsigned kanji = kanji_counts[below(r, sizeof kanji_counts / sizeof *kanji_counts)];
+        unsigned tail = chance(r, 30) ? 1 + below(r, 2) : 0;
+        for (unsigned k = 0; k < kanji; k++)
+            put_kanji(r, line);
+        for (unsigned k = 0; k < tail; k++)
+            put_hiragana(r, line);
+        *line += " [";
+        put_reading(r, line, kanji, tail);
+        *line += ']';
+    }
+    *line += ' ';
+    put_glosses(r, line, 8 + below(r, 30) + (chance(r, 30) ? below(r, 80) : 0));
+    *line += "\r\n";
+}
+
+const char *option_name(rng *r)
+{
+    static const char *const options[] = {
+        "-a", "-f", "-n", "-v", "-r", "-o", "--all", "--force", "--verbose", "--help",
+        "--version", "--recursive", "--output", "--no-clobber", "--dry-run", "--file=FILE",
+    };
+    return pick(r, options);
+}
+
+// An ASCII word in the prose of a manual page: an option, a command, a
+// path, a number or a quoted string.
+void put_manual_word(rng *r, std::string *line)
+{
+    static const char *const words[] = {
+        "ls", "tar", "gzip", "mount", "/etc/passwd", "/dev/null", "NULL", "EOF", "UID",
+        "PATH", "HOME", "root", "POSIX", "GNU", "ftp", "mtime", "SIGTERM", "stdin",
+    };
+    unsigned what = below(r, 100);
+    if (what < 35) {
+        *line += option_name(r);
+    } else if (what < 70) {
+        *line += pick(r, words);
+    } else if (what < 85) {
+        put_number(r, line);
+    } else {
+        *line += '"';
+        *line += pick(r, words);
+        *line += '"';
+    }
+}
+
+// A line of prose: Japanese phrases with ASCII words between spaces.
+void manual_prose(rng *r, std::string *line)
+{
+    unsigned target = 16 + below(r, 55);
+    std::size_t start = line->size();
+    while (line->size() - start < target) {
+        put_japanese_phrase(r, line, 2 + below(r, 10));
+        if (chance(r, 45)) {
+            *line += ' ';
+            put_manual_word(r, line);
+            *line += ' ';
+        } else {
+            put_punctuation(r, line, chance(r, 40));
+        }
+    }
+    *line += '\n';
+}
+
+void manual_heading(rng *r, std::string *line)
+{
+    static const char *const names[] = {"LS", "TAR", "MOUNT", "CRONTAB", "PASSWD", "GZIP"};
+    *line += ".TH ";
+    *line += pick(r, names);
+    *line += ' ';
+    put_number(r, line);
+    *line += " \"2021-06-";
+    put_number(r, line);
+    *line += "\" \"GNU\" \"";
+    put_japanese_phrase(r, line, 4 + below(r, 4));
+    *line += "\"\n.SH ";
+    put_japanese_phrase(r, line, 2 + below(r, 3));
+    *line += '\n';
+}
+
+// A synopsis line, all ASCII: ".BI tar " [-v] [--file=FILE] " FILE ...".
+void manual_synopsis(rng *r, std::string *line)
+{
+    static const char *const commands[] = {"tar", "ls", "mount", "gzip", "crontab"};
+    *line += ".BI ";
+    *line += pick(r, commands);
+    for (unsigned k = 0, n = 1 + below(r, 5); k < n; k++) {
+        *line += " [";
+        *line += option_name(r);
+        *line += ']';
+    }
+    *line += " \" FILE ...\"\n";
+}
+
+// Macro lines alone, or before the line that they set: a section, a tagged
+// option, a paragraph, a word in bold or italics, a reference.
+void manual_line(rng *r, std::string *line)
+{
+    static const char *const fonts[] = {".B ", ".I ", ".BR ", ".IR ", ".BI "};
+    static const char *const breaks[] = {".PP\n", ".IP\n", ".RS\n", ".RE\n", ".br\n", ".sp\n"};
+    unsigned what = below(r, 1000);
+    if (what < 3) {
+        manual_heading(r, line);
+    } else if (what < 50) {
+        *line += ".SH ";
+        put_japanese_phrase(r, line, 2 + below(r, 4));
+        *line += '\n';
+    } else if (what < 170) {
+        *line += ".TP\n.B ";
+        *line += option_name(r);
+        if (chance(r, 40)) {
+            *line += ", ";
+            *line += option_name(r);
+        }
+        *line += '\n';
+    } else if (what < 270) {
+        *line += pick(r, breaks);
+    } else if (what < 450) {
+        *line += pick(r, fonts);
+        put_manual_word(r, line);
+        if (chance(r, 30))
+            *line += " (1),";
+        *line += '\n';
+        if (chance(r, 60))
+            return;
+    } else if (what < 570) {
+        manual_synopsis(r, line);
+        return;
+    }
+    manual_prose(r, line);
+}
+
 const char *code_name(rng *r)
 {
     static const char *const names[] = {
@@ -353,6 +568,10 @@ int write_text(const char *kind, unsigned long size, std::uint64_t seed)
             mixed_line(&r, &line);
         else if (std::strcmp(kind, "dict") == 0)
             dictionary_line(&r, &line);
+        else if (std::strcmp(kind, "edict") == 0)
+            edict_line(&r, &line);
+        else if (std::strcmp(kind, "man") == 0)
+            manual_line(&r, &line);
         else if (std::strcmp(kind, "soup") == 0)
             soup_line(&r, &line);
         else
@@ -370,7 +589,7 @@ int write_text(const char *kind, unsigned long size, std::uint64_t seed)
 int main(int argc, char **argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_input ascii|kanji|mixed|dict|soup SIZE SEED > file\n");
+        std::fprintf(stderr, "usage: make_input ascii|kanji|mixed|dict|edict|man|soup SIZE SEED > file\n");
         return 2;
     }
     unsigned long size = std::strtoul(argv[2], nullptr, 10);

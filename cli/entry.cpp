@@ -1,6 +1,7 @@
 // The process's entry point: standard streams up before the program runs,
 // buffered output written out after it returns.
 #include "cli/program.h"
+#include "cpu/wide_choice.h"
 #include "platform/platform.h"
 #include "textio/text_stream.h"
 

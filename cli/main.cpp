@@ -6,8 +6,8 @@
 
 #include "cli/program.h"
 #include "convert/convert_text.h"
+#include "cpu/wide_choice.h"
 #include "textio/text_stream.h"
-#include "textio/wide_choice.h"
 
 static const char usage_text[] =
     "Usage: tarnex.exe [input_file]\n"

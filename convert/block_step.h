@@ -28,7 +28,7 @@
 
 #include "convert/designation.h"
 #include "convert/unit_lanes.h"
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 namespace {
 

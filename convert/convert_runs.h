@@ -16,7 +16,7 @@
 // instructions.
 #pragma once
 
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 // Where a stretch of bulk conversion stands: the next unit starts at `in`
 // (its window is in[0], in[1]), the next output byte goes to `out`.

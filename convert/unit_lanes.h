@@ -4,7 +4,7 @@
 #pragma once
 
 #include "convert/unit_tables.h"
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 namespace {
 

@@ -19,15 +19,24 @@
 #                               time tarnex in each instruction set that this
 #                               processor runs as well (TARNEX_SET), as the
 #                               columns "tarnex-sse2" and so on
+#   BENCH_FILES="PATH.sjis..." scripts/bench.sh
+#                               time Shift_JIS files of your own as well, as
+#                               texts named after the files (real text, say:
+#                               docs/performance.md shows how to make some)
 #
 # Builds Release into build-bench/ and generates the inputs there (never in
 # git). tarnex's output for every input, read from the file and from a pipe,
-# must match bench/expected_checksums. Then tarnex, iconv, uconv, nkf, cat
-# and `dd bs=4096` run in turn on each text input, output to a file,
-# BENCH_RUNS rounds with the order rotated each round; the report gives
-# medians. dd makes the requests that tarnex's own sizes set (4096-byte
-# reads and writes) and does nothing else: it is the floor, and the report
-# gives tarnex's time as a multiple of it. Where perf can sample, the user
+# must match bench/expected_checksums. strace records tarnex's reads,
+# writes and seeks on each input, and bench/replay makes the same requests
+# of the same sizes in the same order between the same files and does
+# nothing else (the check: strace's log of the replay is tarnex's). Then
+# tarnex, iconv, uconv, nkf, cat, `dd bs=4096` and the replay run in turn
+# on each text input, output to a file, BENCH_RUNS rounds with the order
+# rotated each round; the report gives medians. The replay is the floor of
+# tarnex's own requests, and the report gives tarnex's CPU time (user and
+# system, as the kernel accounts for the child) as a multiple of the
+# replay's; dd, whose 4096-byte requests are fewer than tarnex's, gives the
+# floor of the old report, by wall time. Where perf can sample, the user
 # time of tarnex, the baseline and each set is measured again from perf's
 # clock samples, finer than the shell's figure. Peak resident memory comes
 # from /usr/bin/time for a 1 MB and a full-size input. Last, 100 files of 1 MB
@@ -46,13 +55,13 @@ expected="$root/bench/expected_checksums"
 # The build's and the peers' Debian packages, each with a command it brings.
 source "$root/scripts/packages.sh"
 need_build_tools
-for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time; do
+for wanted in libc-bin:iconv icu-devtools:uconv nkf:nkf time:/usr/bin/time strace:strace; do
   need "${wanted%%:*}" command -v "${wanted#*:}"
 done
 install_missing
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tarnex make_input >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tarnex make_input replay >/dev/null
 tarnex="$build/tarnex"
 inputs="$build/inputs"
 scratch=${BENCH_OUT:-$build/out}
@@ -65,21 +74,40 @@ input_list=(
   "kanji kanji $size"
   "mixed mixed $size"
   "dict dict $size"
+  "edict edict $size"
+  "man man $size"
   "mixed-1mb mixed 1000000"
   "soup soup 10000000"
 )
-texts=(ascii kanji mixed dict)
+texts=(ascii kanji mixed dict edict man)
 for entry in "${input_list[@]}"; do
   read -r name kind bytes <<<"$entry"
   file="$inputs/$name-$bytes-$seed.sjis"
   [ -f "$file" ] || "$build/make_input" "$kind" "$bytes" "$seed" >"$file"
 done
+# BENCH_FILES: of kind "file", with no checksum recorded.
+declare -A own_files
+for path in ${BENCH_FILES:-}; do
+  name=$(basename "$path" .sjis)
+  if [[ " ${texts[*]} mixed-1mb soup " == *" $name "* ]]; then
+    echo "$(basename "$0"): BENCH_FILES: $path has the name of an input of the benchmark's own" >&2
+    exit 2
+  fi
+  own_files[$name]=$(realpath "$path")
+  input_list+=("$name file $(stat -c %s "$path")")
+  texts+=("$name")
+done
 input_file() {  # input_file NAME
   local entry name kind bytes
+  [ -z "${own_files[$1]:-}" ] || { echo "${own_files[$1]}"; return; }
   for entry in "${input_list[@]}"; do
     read -r name kind bytes <<<"$entry"
     [ "$name" = "$1" ] && { echo "$inputs/$name-$bytes-$seed.sjis"; return; }
   done
+}
+# The replay's requests for INPUT, recorded below.
+requests_file() {  # requests_file INPUT
+  echo "$inputs/$(basename "$1" .sjis).requests"
 }
 
 # Sets cmd to TOOL's command line: it reads the file INPUT and writes the
@@ -94,12 +122,13 @@ tool_command() {  # tool_command TOOL INPUT
     nkf) cmd=(nkf -S -j -x "$2") ;;
     cat) cmd=(cat "$2") ;;
     dd) cmd=(dd if="$2" bs=4096 status=none) ;;
+    replay) cmd=("$build/replay" "$(requests_file "$2")" "$2") ;;
   esac
 }
-tools=(tarnex iconv uconv nkf cat dd)
-[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat dd)
+tools=(tarnex iconv uconv nkf cat dd replay)
+[ -z "${BENCH_BASELINE:-}" ] || tools=(tarnex baseline iconv uconv nkf cat dd replay)
 with_peers=${BENCH_PEERS:-1}
-[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd)
+[ "$with_peers" != 0 ] || tools=(tarnex ${BENCH_BASELINE:+baseline} dd replay)
 peers=(iconv uconv nkf)
 # The instruction sets this processor runs, for BENCH_SETS=1.
 set_tools=()
@@ -127,6 +156,38 @@ echo "- outputs written to: $scratch ($(df --output=fstype "$scratch" | tail -1)
 [ -z "${BENCH_BASELINE:-}" ] || echo "- baseline: $BENCH_BASELINE"
 echo
 
+# The requests that the replay makes: tarnex's reads, writes and seeks on
+# the input and the output file, as strace logs them, one a line ("r SIZE",
+# "w SIZE", "s i|o OFFSET WHENCE"; see bench/replay.c). strace's log of the
+# replay must be tarnex's, results and all.
+requests_log() {  # requests_log LOG INPUT COMMAND...: the output goes to $scratch/requests.out
+  local log=$1 input=$2 out="$scratch/requests.out"
+  shift 2
+  strace -s 0 -o "$log" -P "$input" -P "$out" -e trace=read,write,lseek "$@" >"$out" 2>/dev/null
+}
+requests_rows=()
+record_requests() {  # record_requests NAME INPUT: INPUT's requests, and their row in requests_rows
+  local log="$scratch/tarnex.strace" requests same
+  requests=$(requests_file "$2")
+  requests_log "$log" "$2" "$tarnex" "$2"
+  sed -n -E '
+    s/^read\([0-9]+, .*, ([0-9]+)\) += .*/r \1/p
+    s/^write\([0-9]+, .*, ([0-9]+)\) += .*/w \1/p
+    s/^lseek\(1, /lseek(o, /
+    s/^lseek\([0-9]+, /lseek(i, /
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_SET\) += .*/s \1 \2 0/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_CUR\) += .*/s \1 \2 1/p
+    s/^lseek\(([io]), (-?[0-9]+), SEEK_END\) += .*/s \1 \2 2/p' "$log" >"$requests"
+  requests_log "$scratch/replay.strace" "$2" "$build/replay" "$requests" "$2"
+  if cmp -s "$log" "$scratch/replay.strace"; then
+    same="the same, with the same results"
+  else
+    same="DIFFER"
+    status=1
+  fi
+  requests_rows+=("| $1 | $(grep -c '^r' "$requests") | $(grep -c '^w' "$requests") | $(grep -c '^s' "$requests" || true) | $same |")
+}
+
 # Output checksums: from the file and through a pipe, the same bytes.
 status=0
 recorded=()
@@ -141,7 +202,7 @@ for entry in "${input_list[@]}"; do
   from_pipe=$(cat "$file" | "$tarnex" - | sha256sum | cut -c1-64)
   key="$kind $bytes $seed"
   want=$(awk -v k="$key" '$1 " " $2 " " $3 == k { print $4 }' "$expected" 2>/dev/null || true)
-  if [ "${BENCH_RECORD:-0}" = 1 ]; then
+  if [ "${BENCH_RECORD:-0}" = 1 ] && [ "$kind" != file ]; then
     recorded+=("$key $from_file")
     verdict="recorded now"
   elif [ -z "$want" ]; then
@@ -159,6 +220,7 @@ for entry in "${input_list[@]}"; do
     status=1
   fi
   echo "| $name | $(stat -c %s "$file") | \`$from_file\` | $piped | $verdict |"
+  record_requests "$name" "$file"
   for tool in "${set_tools[@]}"; do
     tool_command "$tool" "$file"
     if [ "$("${cmd[@]}" | sha256sum | cut -c1-64)" != "$from_file" ]; then
@@ -176,9 +238,18 @@ if [ "${BENCH_RECORD:-0}" = 1 ]; then
 fi
 echo
 
+echo "### The requests that the replay makes (strace's log of tarnex)"
+echo
+echo "| input | reads | writes | seeks | the replay's requests |"
+echo "|---|---:|---:|---:|---|"
+printf '%s\n' "${requests_rows[@]}"
+rm -f "$scratch"/*.strace "$scratch/requests.out"
+echo
+
 # Timing: one round runs every tool once on every text, rotating the order.
-# Wall time from the clock; user and system time from the shell's `time`.
-declare -A times user_times sys_times
+# Wall time from the clock; user and system time from the shell's `time`
+# (the kernel's accounting of the child, as wait4 gives it).
+declare -A times user_times sys_times cpu_times
 TIMEFORMAT='%3U %3S'
 for ((round = 0; round < runs; round++)); do
   for text in "${texts[@]}"; do
@@ -193,6 +264,7 @@ for ((round = 0; round < runs; round++)); do
       read -r user sys <"$scratch/cpu"
       user_times[$text,$tool]+="$user "
       sys_times[$text,$tool]+="$sys "
+      cpu_times[$text,$tool]+="$(awk -v a="$user" -v b="$sys" 'BEGIN { printf "%.3f", a + b }') "
     done
   done
 done
@@ -277,7 +349,7 @@ baseline_ratio() {  # baseline_ratio FIGURES TEXT
 
 echo "### CPU time (ms, medians of $runs runs): user and system"
 echo
-cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd)
+cpu_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}" dd replay)
 header="| input |"
 rule="|---|"
 for tool in "${cpu_tools[@]}"; do
@@ -303,6 +375,26 @@ for text in "${texts[@]}"; do
     row+=" | $(baseline_ratio user_times "$text")"
   fi
   echo "$row |"
+done
+echo
+
+echo "### CPU time (user + system) as a multiple of the replay's, the floor of tarnex's own requests (medians of $runs runs)"
+echo
+floor_tools=(tarnex ${BENCH_BASELINE:+baseline} "${set_tools[@]}")
+echo "| input | replay (ms) |$(printf ' %s (ms) |' "${floor_tools[@]}")$(printf ' %s / replay |' "${floor_tools[@]}")"
+echo "|---|---:|$(printf -- '---:|%.0s' "${floor_tools[@]}" "${floor_tools[@]}")"
+for text in "${texts[@]}"; do
+  # shellcheck disable=SC2086
+  floor=$(median ${cpu_times[$text,replay]})
+  row="| $text | $(awk -v a="$floor" 'BEGIN { printf "%.0f", a * 1000 }')"
+  ratios=""
+  for tool in "${floor_tools[@]}"; do
+    # shellcheck disable=SC2086
+    m=$(median ${cpu_times[$text,$tool]})
+    row+=" | $(awk -v a="$m" 'BEGIN { printf "%.0f", a * 1000 }')"
+    ratios+=" | $(awk -v a="$m" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
+  done
+  echo "$row$ratios |"
 done
 echo
 

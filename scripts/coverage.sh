@@ -32,13 +32,13 @@ status=0
 ctest --test-dir "$build" -E 'wine|packaging' -j "$jobs" --output-on-failure >"$build/tests.log" 2>&1 || status=$?
 tail -n 3 "$build/tests.log"
 
-# report TITLE OBJECT-DIRECTORY...: the files under cli/, convert/, textio/
-# and platform/ that those objects were compiled from.
+# report TITLE OBJECT-DIRECTORY...: the files under cli/, convert/, cpu/,
+# textio/ and platform/ that those objects were compiled from.
 report() {
   local title=$1; shift
   echo
   echo "== $title"
-  gcovr --root . --filter 'cli/' --filter 'convert/' --filter 'textio/' --filter 'platform/' \
+  gcovr --root . --filter 'cli/' --filter 'convert/' --filter 'cpu/' --filter 'textio/' --filter 'platform/' \
     --exclude-unreachable-branches --exclude-throw-branches --json-summary "$build/summary.json" "$@"
   python3 - "$build/summary.json" <<'EOF'
 import json, sys

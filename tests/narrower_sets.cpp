@@ -4,7 +4,7 @@
 // widest.
 #include <cstdio>
 
-#include "textio/wide_choice.h"
+#include "cpu/wide_choice.h"
 
 int main()
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 namespace {
 

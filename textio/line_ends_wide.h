@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 namespace wide_avx512 {
 void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);

@@ -16,7 +16,7 @@
 #include "fake_platform.h"
 #include "run_program.h"
 #include "textio/line_ends_choice.h"
-#include "textio/wide_choice.h"
+#include "cpu/wide_choice.h"
 #include "wide_sets.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // set that the build gains is one more row of wide_sets.
 #pragma once
 
-#include "textio/wide_bytes.h"
+#include "cpu/wide_bytes.h"
 
 #define WIDE_SET_NAME_OF(set) #set
 #define WIDE_SET_NAME(set) WIDE_SET_NAME_OF(set)

@@ -33,7 +33,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "textio/wide_choice.h"
+#include "cpu/wide_choice.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -87,7 +87,7 @@ inline splat_table splats = make_splats();
 
 #if defined(WIDE_AVX512_FILE)
 
-#include "textio/wide_avx512.h"
+#include "cpu/wide_avx512.h"
 
 #else
 
