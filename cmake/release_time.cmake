@@ -53,8 +53,8 @@ function(tarnex_release_time source_dir out)
   execute_process(COMMAND git -C "${source_dir}" rev-parse --show-toplevel
     OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(NOT failed)
-    file(REAL_PATH "${top}" top)
-    file(REAL_PATH "${source_dir}" source_real)
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(source_real "${source_dir}" REALPATH)
   endif()
   if(NOT failed AND top STREQUAL source_real)
     execute_process(COMMAND git -C "${source_dir}" log -1 --format=%ct
