@@ -120,7 +120,9 @@ wait_for_tests() {
 # g++ and libstdc++ on this processor. It takes one built for it once, and
 # kept for later runs in ~/.cache/tarnex: one for each build, its options,
 # the toolchain file and the versions of googletest and the compilers.
-gtest_cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnex/googletest
+# (A process without a home keeps it in the tree.)
+cache_home=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+gtest_cache=${cache_home:-$root/build-cache}/tarnex/googletest
 built_gtest() {  # built_gtest NAME CMAKE-OPTION...: prints the option that finds it
   local name=$1 key dir toolchain
   shift
