@@ -237,7 +237,10 @@ inline void insert_by_tables(wide bytes, wide middles, wide_bitmask change, unsi
 // where a run of pairs is broken by a line end or a number: the block's
 // bytes are stored in pieces, each from its own start, with a designation
 // before every piece after the first. Stores the output at o with up to
-// WIDE bytes more after it.
+// WIDE bytes more after it. For the sets that put bytes in by tables, whose
+// eighths cost more; compression costs the same for any number of changes,
+// and real text's blocks change script anywhere from none to eight times,
+// so that a test of the count would go either way.
 //
 // Example: 82 A0 0A 82 A2 in the kanji state changes at lanes 2 and 3:
 // 24 22, then ESC ( B 0A, then ESC $ B 24 24.
@@ -314,7 +317,7 @@ inline int write_units(wide v, wide next, wide_mask lead_mask, const block_units
     wide_mask second = wide_mask_of(u->trail);
     wide_mask starts_pair = wide_mask_and_not(lead_mask, second);
     wide bytes = block_bytes(v, next, starts_pair, second);
-    if (!exact && wide_count(u->change) <= 2) {
+    if (!WIDE_COMPRESSES && !exact && wide_count(u->change) <= 2) {
         if (u->change == 0)
             wide_store(o, bytes);
         else
