@@ -34,6 +34,10 @@ build_so() {
     name=worktree
     src=$root
   else
+    if ! command -v git >/dev/null; then
+      echo "$(basename "$0"): a revision ($1) needs git; \".\" times the work tree without it" >&2
+      exit 2
+    fi
     if ! name=$(git -C "$root" rev-parse --short "$1^{commit}" 2>/dev/null); then
       echo "$(basename "$0"): $1 is not a revision of this tree's git history" >&2
       exit 2
