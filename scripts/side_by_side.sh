@@ -10,7 +10,7 @@
 # is the one the others are measured against. Without any, 37f44ea (the
 # last build before the block step) against the work tree.
 #   SBS_TEXTS="edict man"   the texts (default: all six of bench.sh)
-#   SBS_MB=8 SBS_ROUNDS=4   how much of each text, how many rounds (defaults)
+#   SBS_MB=32 SBS_ROUNDS=8  how much of each text, how many rounds (defaults)
 #
 # Each build's core is built with position-independent code into
 # build-sbs/NAME/ (a revision's source from git archive, so a revision
@@ -61,15 +61,14 @@ builds=()
 for b in "$@"; do
   builds+=("$(build_so "$b")")
 done
-c++ -O2 -std=c++17 -I "$root" "$root/bench/side_by_side.cpp" -rdynamic -ldl -o "$out/side_by_side"
 
 cmake -S "$root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
-cmake --build "$bench_build" -j "$(nproc)" --target make_input >/dev/null
+cmake --build "$bench_build" -j "$(nproc)" --target make_input side_by_side >/dev/null
 mkdir -p "$bench_build/inputs"
 for name in ${SBS_TEXTS:-ascii kanji mixed dict edict man}; do
   file="$bench_build/inputs/$name-100000000-4.sjis"
   [ -f "$file" ] || "$bench_build/make_input" "$name" 100000000 4 >"$file"
-  echo "== $name (first ${SBS_MB:-8} MB, ${SBS_ROUNDS:-4} rounds; ns a byte, ratio to the first)"
-  "$out/side_by_side" "$file" "${SBS_MB:-8}" "${SBS_ROUNDS:-4}" "${builds[@]}" |
+  echo "== $name (first ${SBS_MB:-32} MB, ${SBS_ROUNDS:-8} rounds; ns a byte, ratio to the first)"
+  "$bench_build/side_by_side" "$file" "${SBS_MB:-32}" "${SBS_ROUNDS:-8}" "${builds[@]}" |
     sed "s|$out/||"
 done
