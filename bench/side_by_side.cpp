@@ -97,14 +97,14 @@ int main(int argc, char **argv)
     text.resize(std::fread(text.data(), 1, text.size(), f) / mb * mb);
     std::fclose(f);
     int rounds = std::atoi(argv[3]);
-    int builds = argc - 4;
+    std::size_t builds = (std::size_t)(argc - 4);
     if (text.empty() || rounds < 1) {
         std::fprintf(stderr, "side_by_side: no whole megabyte of text, or no round\n");
         return 2;
     }
     typedef void convert_function();
     std::vector<convert_function *> convert(builds);
-    for (int b = 0; b < builds; b++) {
+    for (std::size_t b = 0; b < builds; b++) {
         void *h = dlopen(argv[4 + b], RTLD_NOW | RTLD_LOCAL);
         void *entry = h ? dlsym(h, "side_by_side_convert") : nullptr;
         if (!entry) {
@@ -117,8 +117,8 @@ int main(int argc, char **argv)
     std::vector<unsigned long long> sums(builds);
     for (int r = 0; r < rounds; r++) {
         for (std::size_t at = 0; at < text.size(); at += mb) {
-            for (int k = 0; k < builds; k++) {
-                int b = (k + r) % builds;
+            for (std::size_t k = 0; k < builds; k++) {
+                std::size_t b = (k + (std::size_t)r) % builds;
                 piece = text.data() + at;
                 piece_length = mb;
                 output_sum = 0;
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         }
     }
     double bytes = (double)text.size() * rounds;
-    for (int b = 0; b < builds; b++)
+    for (std::size_t b = 0; b < builds; b++)
         std::printf("%s\t%.3f ns/byte\t%.3f\t%s\n", argv[4 + b], seconds[b] * 1e9 / bytes,
                     seconds[b] / seconds[0], sums[b] == sums[0] ? "same output" : "OUTPUT DIFFERS");
     return 0;
