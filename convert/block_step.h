@@ -237,7 +237,10 @@ inline void insert_by_tables(wide bytes, wide middles, wide_bitmask change, unsi
 // where a run of pairs is broken by a line end or a number: the block's
 // bytes are stored in pieces, each from its own start, with a designation
 // before every piece after the first. Stores the output at o with up to
-// WIDE bytes more after it.
+// WIDE bytes more after it. For the sets that put bytes in by tables, whose
+// eighths cost more; compression costs the same for any number of changes,
+// and real text's blocks change script anywhere from none to eight times,
+// so that a test of the count would go either way.
 //
 // Example: 82 A0 0A 82 A2 in the kanji state changes at lanes 2 and 3:
 // 24 22, then ESC ( B 0A, then ESC $ B 24 24.
@@ -314,7 +317,7 @@ inline int write_units(wide v, wide next, wide_mask lead_mask, const block_units
     wide_mask second = wide_mask_of(u->trail);
     wide_mask starts_pair = wide_mask_and_not(lead_mask, second);
     wide bytes = block_bytes(v, next, starts_pair, second);
-    if (!exact && wide_count(u->change) <= 2) {
+    if (!WIDE_COMPRESSES && !exact && wide_count(u->change) <= 2) {
         if (u->change == 0)
             wide_store(o, bytes);
         else
@@ -394,14 +397,18 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
 // from the last whatever its units, so that no block waits for the one
 // before it to be sorted: a pair that starts in a block's last lane is
 // finished by the next (the carry), its designation and first JIS byte
-// going out with the one block and its second JIS byte with the other. A
-// block that ends in three quarters of a block of one run hands back to the
-// runs' loops,
+// going out with the one block and its second JIS byte with the other. Two
+// blocks in a row without a change of script hand back to the runs' loops,
 // from the start of the pair carried, if any (stored already, and stored
-// again the same). Where the blocks stop, the units go on from a unit
-// start, in blocks that keep to the buffers' ends.
+// again the same): on text shaped like real text (dictionary entries,
+// manual pages), whose ASCII stretches often fill a block, handing back at
+// the first quiet stretch cost more in branches going the other way than
+// the runs' loops saved. Where the blocks stop, the units go on from a unit
+// start, in blocks that keep to the buffers' ends. The count of short runs
+// goes on from one call to the next (*short_runs_so_far), so that text of
+// short runs stays in the block step across refills and write-outs.
 inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *kanji_mode,
-                           const unsigned char *in_end, unsigned char *out_end)
+                           unsigned *short_runs_so_far, const unsigned char *in_end, unsigned char *out_end)
 {
     const unsigned char *p = *pp;
     unsigned char *o = *op;
@@ -409,7 +416,8 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
     wide_bitmask carry = 0;          // lane 0 is the second byte of a pair begun before
     wide_bitmask last_trail = 0;     // with a carry: the block before's second bytes
     wide_bitmask last_change = 0;    // and changes of script
-    unsigned short_runs = 0;         // runs in a row shorter than a block
+    unsigned short_runs = *short_runs_so_far;  // runs in a row shorter than a block
+    unsigned quiet = 0;              // blocks in a row without a change of script
     // (The output's end may be null, before its buffer is set up.)
     auto whole_block_in = [&] { return (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end; };
     auto room_for = [&](std::size_t n) { return (std::uintptr_t)o + n <= (std::uintptr_t)out_end; };
@@ -456,7 +464,8 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
         last_change = u.change;
         p += WIDE;
         o += u.out_len;
-        if (u.change >> (WIDE / 4) == 0)
+        quiet = u.change == 0 ? quiet + 1 : 0;
+        if (quiet == 2)
             short_runs = 0;
         if (carry && !short_runs) {
             p -= 1;
@@ -475,6 +484,7 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
     *pp = p;
     *op = o;
     *kanji_mode = mode;
+    *short_runs_so_far = short_runs;
 }
 
 }  // namespace

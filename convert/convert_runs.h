@@ -24,6 +24,8 @@ struct run_position {
     const unsigned char *in;
     unsigned char *out;
     int kanji_mode;
+    unsigned short_runs;  // the block step's count of short runs in a row, kept
+                          // from one stretch to the next
 };
 
 // Converts units from r->in while they may (see above): in_end is the end of

@@ -77,8 +77,10 @@ namespace WIDE_SET {
 // block one byte further on, whose lanes then hold the byte after each CR:
 // every CR before an LF is dropped, and what is left is stored in one piece
 // (by compression, or lane by lane), or where the set shuffles, eighth by
-// eighth by table lookups (no branch on where the CRs are). No store reaches
-// past the bytes already loaded.
+// eighth by table lookups (no branch on where the CRs are). Compression
+// takes every block, a CR in it or not: on prose, whose lines run a few
+// blocks, the test for a CR went either way often enough to cost more than
+// the compression it saved. No store reaches past the bytes already loaded.
 void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j)
 {
     if constexpr (!WIDE_VECTORS)
@@ -87,7 +89,7 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
     while (from + WIDE + 1 <= n) {
         wide v = wide_load(b + from);
         wide_bitmask cr = wide_bits(wide_eq(v, 0x0D));
-        if (cr != 0) {
+        if (WIDE_COMPRESSES || cr != 0) {
             cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
             if constexpr (WIDE_COMPRESSES) {
                 wide_store(b + to, wide_compress(v, ~cr));
@@ -125,7 +127,9 @@ void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::s
 // output goes (a block of the source is kept past this one, so every load
 // stays in the source, and every store within twice its length). A block
 // with more LFs, or of 16 bytes (where the three stores cost more than the
-// branches they save), goes in one piece per LF.
+// branches they save), goes in one piece per LF. With compression, a block
+// with no LF at all is stored as it is: on prose most blocks are, and on
+// text of short lines hardly any, so that test mostly goes the one way.
 //
 // Example, WIDE = 16: "ab\ncdef\nghijklmn" has LFs at 2 and 7: "ab", CR,
 // "\ncdef", CR, "\nghijklmn", 18 bytes.
@@ -138,7 +142,10 @@ void expand_line_ends_wide(const unsigned char *p, std::size_t n, std::size_t *i
     while (from + (WIDE_COMPRESSES ? WIDE : 2 * WIDE) <= n) {
         wide v = wide_load(p + from);
         wide_bitmask lf = wide_bits(wide_eq(v, 0x0A));
-        if constexpr (WIDE_COMPRESSES) {
+        if (WIDE_COMPRESSES && lf == 0) {
+            wide_store(out + to, v);
+            to += WIDE;
+        } else if constexpr (WIDE_COMPRESSES) {
             const wide crs = wide_splat(0x0D);
             for (int h = 0; h < 2; h++) {
                 wide_bitmask half = lf >> (WIDE / 2 * h) & (WIDE_LANES >> (WIDE / 2));
