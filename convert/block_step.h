@@ -408,7 +408,8 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
 // goes on from one call to the next (*short_runs_so_far), so that text of
 // short runs stays in the block step across refills and write-outs.
 inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *kanji_mode,
-                           unsigned *short_runs_so_far, const unsigned char *in_end, unsigned char *out_end)
+                           unsigned *short_runs_so_far, const unsigned char *in_end,
+                           unsigned char *out_end)
 {
     const unsigned char *p = *pp;
     unsigned char *o = *op;
