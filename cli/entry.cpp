@@ -1,7 +1,6 @@
 // The process's entry point: standard streams up before the program runs,
 // buffered output written out after it returns.
 #include "cli/program.h"
-#include "cpu/wide_choice.h"
 #include "platform/platform.h"
 #include "textio/text_stream.h"
 

@@ -271,29 +271,40 @@ inline int wide_set_chosen()
     return set > WIDE_BASELINE ? set : WIDE_BASELINE;
 }
 
+// The names that TARNEX_SET takes: those of this kind of processor's sets
+// (`neon` means nothing to an x86 build, nor `avx2` to an ARM one).
+struct wide_set_name_row {
+    const char *name;
+    int set;
+};
+inline constexpr wide_set_name_row wide_set_names[] = {
+    {"plain", WIDE_PLAIN},
+#if defined(__x86_64__) || defined(__i386__)
+    {"sse2", WIDE_SSE2},
+    {"avx2", WIDE_AVX2},
+    {"avx512", WIDE_AVX512},
+#elif defined(WIDE_NEON)
+    {"neon", WIDE_SSE2},
+#endif
+};
+
 // The set that a value of TARNEX_SET names, or -1 for any other value or
-// none. The names are those of this kind of processor's sets: `neon` means
-// nothing to an x86 build, nor `avx2` to an ARM one.
+// none.
 inline int wide_set_named(const char *name)
 {
-    struct named {
-        const char *name;
-        int set;
-    };
-    static constexpr named names[] = {
-        {"plain", WIDE_PLAIN},
-#if defined(__x86_64__) || defined(__i386__)
-        {"sse2", WIDE_SSE2},
-        {"avx2", WIDE_AVX2},
-        {"avx512", WIDE_AVX512},
-#elif defined(WIDE_NEON)
-        {"neon", WIDE_SSE2},
-#endif
-    };
-    for (const named &n : names)
+    for (const wide_set_name_row &n : wide_set_names)
         if (name != nullptr && std::strcmp(name, n.name) == 0)
             return n.set;
     return -1;
+}
+
+// The name that TARNEX_SET gives a set, or null where it has none here.
+inline const char *wide_set_name(int set)
+{
+    for (const wide_set_name_row &n : wide_set_names)
+        if (n.set == set)
+            return n.name;
+    return nullptr;
 }
 
 // Caps the sets that the program may take at the one that `name` names,

@@ -2,8 +2,9 @@
 # The check on a sparse input of more than 4 GiB, which the usual run leaves
 # out: for each build named (native, the release program; i686, armhf,
 # armel, aarch64, ppc64el, riscv64, s390x or mips64el, cross-built and run
-# under qemu; by default native and the three 32-bit ones), builds the program into build-large-NAME/ and runs
-# the tests labelled "large", showing the time and peak memory they print.
+# under qemu; by default native and the three 32-bit ones), builds the
+# program into build-large-NAME/ and runs the tests labelled "large",
+# showing the time and peak memory they print.
 #   scripts/large.sh [NAME...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,12 +8,11 @@
 
 int main()
 {
-    static const char *const names[] = {"plain", "sse2", "avx2", "avx512"};
     int own = wide_set_chosen();
     for (int set = WIDE_BASELINE; set < own; set++) {
         wide_set_allowed = set;
-        if (wide_set_chosen() == set)
-            std::printf("%s;", names[set]);
+        if (wide_set_chosen() == set && wide_set_name(set) != nullptr)
+            std::printf("%s;", wide_set_name(set));
     }
     return 0;
 }
