@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/convert_runs.h"
+#include "convert/runs_choice.h"
 #include "convert/convert_stream.h"
 #include "textio/text_stream.h"
 
@@ -39,24 +39,6 @@ inline std::size_t convert_one_unit(Cursor *in, Cursor *out, unsigned char *pair
         return OUTPUT_GONE;
     *kanji_mode = 1;
     return text_read(in, pair, 2);
-}
-
-typedef void convert_runs_function(run_position *, const unsigned char *, unsigned char *);
-
-// The build of convert_runs for the widest instruction set that this
-// processor has.
-inline convert_runs_function *chosen_convert_runs()
-{
-    int set = wide_set_chosen();
-    if constexpr (WIDE_WIDEST_BUILT >= WIDE_AVX512) {
-        if (set == WIDE_AVX512)
-            return wide_avx512::convert_runs;
-    }
-    if constexpr (WIDE_WIDEST_BUILT >= WIDE_AVX2) {
-        if (set == WIDE_AVX2)
-            return wide_avx2::convert_runs;
-    }
-    return WIDE_SET::convert_runs;
 }
 
 // The window is always the last two bytes read; once both lie in the input

@@ -5,6 +5,7 @@
 // can be worked out, and tested, on any other.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -236,19 +237,24 @@ inline wide_processor wide_ask_processor()
 }
 
 // Asked once: cpuid, each time, would be a trip out to the host under a
-// virtual machine. Kept in plain variables rather than a static of a
-// function, whose guard would bring in the C++ runtime library, its memory
-// and an allocation.
-inline bool wide_processor_asked = false;
-inline wide_processor wide_processor_seen = {0, 0};
+// virtual machine. The answer is kept in one atomic word, so that threads
+// that start converting together may each ask and store it (the same
+// answer) without a data race; a static of a function would do the same
+// with a guard that brings in the C++ runtime library. Bit 63 says that the
+// word holds an answer: the features below it, and the saved registers
+// that the sets ask about (XCR0's low byte) above them.
+inline std::atomic<std::uint64_t> wide_processor_seen{0};
 
 inline wide_processor wide_this_processor()
 {
-    if (!wide_processor_asked) {
-        wide_processor_seen = wide_ask_processor();
-        wide_processor_asked = true;
+    const std::uint64_t asked = 1ull << 63;
+    std::uint64_t seen = wide_processor_seen.load(std::memory_order_relaxed);
+    if (!(seen & asked)) {
+        wide_processor p = wide_ask_processor();
+        seen = asked | (p.saved & 0xFF) << 32 | p.features;
+        wide_processor_seen.store(seen, std::memory_order_relaxed);
     }
-    return wide_processor_seen;
+    return {(std::uint32_t)seen, seen >> 32 & 0xFF};
 }
 #else
 constexpr int WIDE_WIDEST_BUILT = WIDE_BASELINE;
@@ -256,8 +262,9 @@ inline wide_processor wide_this_processor() { return {0, 0}; }
 #endif
 
 // The widest set that the program may take: any, unless TARNEX_SET or a
-// test caps it.
-inline int wide_set_allowed = WIDE_AVX512;
+// test caps it. Atomic, as the library's threads may all read it while the
+// first of them sets it from TARNEX_SET.
+inline std::atomic<int> wide_set_allowed{WIDE_AVX512};
 
 // The set that this processor runs: the widest that is built, allowed and
 // supported, and the baseline where none above it is.
@@ -266,7 +273,8 @@ inline int wide_set_chosen()
     if constexpr (WIDE_WIDEST_BUILT == WIDE_BASELINE)
         return WIDE_BASELINE;
     wide_processor cpu = wide_this_processor();
-    int widest = wide_set_allowed < WIDE_WIDEST_BUILT ? wide_set_allowed : WIDE_WIDEST_BUILT;
+    int allowed = wide_set_allowed.load(std::memory_order_relaxed);
+    int widest = allowed < WIDE_WIDEST_BUILT ? allowed : WIDE_WIDEST_BUILT;
     int set = wide_set_for(widest, cpu.features, cpu.saved);
     return set > WIDE_BASELINE ? set : WIDE_BASELINE;
 }
@@ -314,5 +322,5 @@ inline void wide_set_cap(const char *name)
 {
     int set = wide_set_named(name);
     if (set >= 0)
-        wide_set_allowed = set;
+        wide_set_allowed.store(set, std::memory_order_relaxed);
 }

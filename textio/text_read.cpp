@@ -10,7 +10,7 @@
 // cannot step back and keeps it in held_byte for the next refill.
 #include <cstring>
 
-#include "textio/line_ends_choice.h"
+#include "convert/line_ends.h"
 #include "textio/text_stream.h"
 
 enum { CR = 0x0D, LF = 0x0A, EOF_BYTE = 0x1A };
@@ -63,33 +63,15 @@ static std::size_t translate_input(text_stream *s, std::size_t n)
         if (s->kind != SYS_CHAR)
             s->source_ended = 1;
     }
-    std::size_t i = 0, j = 0;
-    if (s->wide) {
-        // Nothing moves before the first CR, which memchr finds faster.
-        const void *cr = std::memchr(b, CR, n);
-        i = j = cr ? (std::size_t)((const unsigned char *)cr - b) : n;
-        join_line_ends_in_blocks(b, n, &i, &j);
+    std::size_t used;
+    std::size_t j = join_line_ends(b, n, b, &used, s->wide);
+    if (used == n)
+        return j;
+    if (cut) {
+        b[j++] = CR;  // the 0x1A after it was a byte of this refill
+        return j;
     }
-    while (i < n) {
-        const void *cr = std::memchr(b + i, CR, n - i);
-        std::size_t k = cr ? (std::size_t)((const unsigned char *)cr - b) : n;
-        std::memmove(b + j, b + i, k - i);
-        j += k - i;
-        if (!cr)
-            break;
-        if (k + 1 < n) {
-            int pair = b[k + 1] == LF;
-            b[j++] = pair ? LF : CR;
-            i = k + 1 + pair;
-        } else if (cut) {
-            b[j++] = CR;  // the 0x1A after it was a byte of this refill
-            i = n;
-        } else {
-            j = settle_final_cr(s, j);
-            i = n;
-        }
-    }
-    return j;
+    return settle_final_cr(s, j);
 }
 
 // One request to the source. Returns how many bytes are now readable.

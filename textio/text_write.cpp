@@ -7,7 +7,8 @@
 // learns that it may stop.
 #include <cstring>
 
-#include "textio/line_ends_choice.h"
+#include "convert/line_ends.h"
+#include "cpu/wide_bytes.h"
 #include "textio/text_stream.h"
 
 // Hands every byte to the system, continuing after a partial write; only a
@@ -32,27 +33,6 @@ static int write_all(text_stream *s, const unsigned char *p, std::size_t n)
     return 0;
 }
 
-// Copies n bytes to out with every LF as CR LF, given where the first LF is;
-// returns the length written. Each line is found by one scan and copied in
-// one piece.
-static std::size_t expand_line_ends(const unsigned char *p, std::size_t n,
-                                    const unsigned char *lf, unsigned char *out)
-{
-    std::size_t j = 0;
-    for (;;) {
-        std::size_t run = lf ? (std::size_t)(lf - p) : n;
-        std::memcpy(out + j, p, run);
-        j += run;
-        if (!lf)
-            return j;
-        out[j++] = 0x0D;
-        out[j++] = 0x0A;
-        p += run + 1;
-        n -= run + 1;
-        lf = (const unsigned char *)std::memchr(p, 0x0A, n);
-    }
-}
-
 // One system request for up to 4096 bytes given. A block with no LF in it
 // goes to the system as it stands.
 static int write_block(text_stream *s, const unsigned char *p, std::size_t n)
@@ -61,15 +41,7 @@ static int write_block(text_stream *s, const unsigned char *p, std::size_t n)
     if (!lf)
         return write_all(s, p, n);
     unsigned char out[2 * TEXT_BUFSIZ + WIDE_MOST];
-    std::size_t i = 0, j = 0;
-    if (s->wide) {
-        i = (std::size_t)((const unsigned char *)lf - p);
-        j = i;
-        std::memcpy(out, p, i);
-        expand_line_ends_in_blocks(p, n, &i, out, &j);
-        lf = std::memchr(p + i, 0x0A, n - i);
-    }
-    return write_all(s, out, j + expand_line_ends(p + i, n - i, (const unsigned char *)lf, out + j));
+    return write_all(s, out, expand_line_ends(p, n, (const unsigned char *)lf, out, s->wide));
 }
 
 // In blocks of 4096 bytes given, one system request each.

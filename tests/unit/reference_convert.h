@@ -6,24 +6,26 @@
 
 #include <string>
 
-// Text-mode reading of a disk file or pipe: 0x1A ends it, CR LF is LF.
-inline std::string reference_read(const std::string &raw)
+// Text-mode reading of a disk file or pipe: 0x1A ends it, CR LF is LF
+// (each where `cut` and `join` say, as the library's flags may turn them
+// off).
+inline std::string reference_read(const std::string &raw, bool cut = true, bool join = true)
 {
-    std::string in = raw.substr(0, raw.find('\x1a'));
+    std::string in = cut ? raw.substr(0, raw.find('\x1a')) : raw;
     std::string out;
     for (std::size_t i = 0; i < in.size(); i++) {
-        if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+        if (join && in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
             continue;
         out += in[i];
     }
     return out;
 }
 
-inline std::string reference_write(const std::string &text)
+inline std::string reference_write(const std::string &text, bool expand = true)
 {
     std::string out;
     for (char c : text) {
-        if (c == '\n')
+        if (expand && c == '\n')
             out += '\r';
         out += c;
     }
@@ -76,4 +78,11 @@ inline std::string reference_convert(const std::string &text)
 inline std::string reference_program(const std::string &raw)
 {
     return reference_write(reference_convert(reference_read(raw)));
+}
+
+// The library's, with its flags: 1 keeps CR LF, 2 keeps 0x1A, 4 keeps LF.
+inline std::string reference_library(const std::string &raw, unsigned flags)
+{
+    std::string text = reference_read(raw, !(flags & 2), !(flags & 1));
+    return reference_write(reference_convert(text), !(flags & 4));
 }

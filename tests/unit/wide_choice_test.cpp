@@ -15,7 +15,7 @@
 #include "convert/convert_bulk.h"
 #include "fake_platform.h"
 #include "run_program.h"
-#include "textio/line_ends_choice.h"
+#include "convert/line_ends_choice.h"
 #include "cpu/wide_choice.h"
 #include "wide_sets.h"
 

@@ -2,10 +2,11 @@
 // set that this processor has.
 #pragma once
 
-#include "textio/line_ends_wide.h"
+#include "convert/line_ends_wide.h"
 
 struct line_end_functions {
-    void (*join)(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j);
+    void (*join)(const unsigned char *src, std::size_t n, std::size_t *i, unsigned char *dst,
+                 std::size_t *j);
     void (*expand)(const unsigned char *p, std::size_t n, std::size_t *i, unsigned char *out,
                    std::size_t *j);
 };
@@ -24,9 +25,10 @@ inline line_end_functions chosen_line_ends()
     return {WIDE_SET::join_line_ends_wide, WIDE_SET::expand_line_ends_wide};
 }
 
-inline void join_line_ends_in_blocks(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j)
+inline void join_line_ends_in_blocks(const unsigned char *src, std::size_t n, std::size_t *i,
+                                     unsigned char *dst, std::size_t *j)
 {
-    chosen_line_ends().join(b, n, i, j);
+    chosen_line_ends().join(src, n, i, dst, j);
 }
 
 inline void expand_line_ends_in_blocks(const unsigned char *p, std::size_t n, std::size_t *i,

@@ -1,4 +1,4 @@
-#include "textio/line_ends_wide.h"
+#include "convert/line_ends_wide.h"
 
 #include <cstdint>
 
@@ -80,34 +80,36 @@ namespace WIDE_SET {
 // eighth by table lookups (no branch on where the CRs are). Compression
 // takes every block, a CR in it or not: on prose, whose lines run a few
 // blocks, the test for a CR went either way often enough to cost more than
-// the compression it saved. No store reaches past the bytes already loaded.
-void join_line_ends_wide(unsigned char *b, std::size_t n, std::size_t *i, std::size_t *j)
+// the compression it saved. No store reaches past the bytes already loaded
+// (or, with another destination, past its n bytes).
+void join_line_ends_wide(const unsigned char *src, std::size_t n, std::size_t *i, unsigned char *dst,
+                         std::size_t *j)
 {
     if constexpr (!WIDE_VECTORS)
         return;  // the plain loop's memchr and memmove do better than bytes one by one
     std::size_t from = *i, to = *j;
     while (from + WIDE + 1 <= n) {
-        wide v = wide_load(b + from);
+        wide v = wide_load(src + from);
         wide_bitmask cr = wide_bits(wide_eq(v, 0x0D));
         if (WIDE_COMPRESSES || cr != 0) {
-            cr &= wide_bits(wide_eq(wide_load(b + from + 1), 0x0A));
+            cr &= wide_bits(wide_eq(wide_load(src + from + 1), 0x0A));
             if constexpr (WIDE_COMPRESSES) {
-                wide_store(b + to, wide_compress(v, ~cr));
+                wide_store(dst + to, wide_compress(v, ~cr));
                 to += WIDE - wide_count(cr);
             } else if constexpr (WIDE_SHUFFLES) {
-                to = pack_eighth<0>(v, cr, b, to);
+                to = pack_eighth<0>(v, cr, dst, to);
             } else {
                 unsigned dropped = 0;
                 for (; cr != 0; cr &= cr - 1)
                     v = wide_drop_lane(v, wide_first(cr) - dropped++);
-                wide_store(b + to, v);
+                wide_store(dst + to, v);
                 to += WIDE - dropped;
             }
-        } else if (to != from) {
-            wide_store(b + to, v);
+        } else if (dst != src || to != from) {
+            wide_store(dst + to, v);
             to += WIDE;
         } else {
-            to += WIDE;
+            to += WIDE;  // in place, with nothing dropped yet
         }
         from += WIDE;
     }
