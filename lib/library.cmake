@@ -9,6 +9,12 @@
 set(TARNEX_SOVERSION 1)
 set(TARNEX_LIB_VERSION 1.0.0)
 
+# The header names the release too, for callers to test at compile time.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/lib/tarnex.h header_version REGEX "^#define TARNEX_VERSION ")
+if(NOT header_version MATCHES "\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "lib/tarnex.h gives the release as ${header_version}, not ${PROJECT_VERSION}")
+endif()
+
 add_library(libtarnex SHARED lib/tarnex.cpp ${engine_objects})
 add_library(libtarnex_static STATIC lib/tarnex.cpp ${engine_objects})
 foreach(target libtarnex libtarnex_static)
