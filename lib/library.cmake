@@ -15,21 +15,23 @@ if(NOT header_version MATCHES "\"${PROJECT_VERSION}\"")
   message(FATAL_ERROR "lib/tarnex.h gives the release as ${header_version}, not ${PROJECT_VERSION}")
 endif()
 
+# The names that the shared object exports are chosen at the link, not in
+# the header: by lib/tarnex.map on ELF systems, by lib/tarnex.def for the
+# DLL. So lib/tarnex.cpp keeps the default visibility that those lists
+# need, and the header declares plain C functions on every system.
 add_library(libtarnex SHARED lib/tarnex.cpp ${engine_objects})
 add_library(libtarnex_static STATIC lib/tarnex.cpp ${engine_objects})
 foreach(target libtarnex libtarnex_static)
-  engine_target(${target})
-  target_include_directories(${target} INTERFACE
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} INTERFACE
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/lib> $<INSTALL_INTERFACE:include>)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME tarnex)
+  target_compile_options(${target} PRIVATE ${engine_options})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME tarnex POSITION_INDEPENDENT_CODE ON)
 endforeach()
-target_compile_definitions(libtarnex PRIVATE TARNEX_BUILDING)
-# On Windows the static library's callers say so, for the header's sake.
-target_compile_definitions(libtarnex_static PUBLIC TARNEX_STATIC)
 set_target_properties(libtarnex PROPERTIES VERSION ${TARNEX_LIB_VERSION} SOVERSION ${TARNEX_SOVERSION})
 if(WIN32)
   # tarnex.dll, as Windows names its DLLs, beside tarnex.exe; the import
   # library keeps its lib prefix (libtarnex.dll.a), which -ltarnex finds.
+  target_sources(libtarnex PRIVATE lib/tarnex.def)
   set_target_properties(libtarnex PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Only the tarnex_ names leave the shared object, and it needs nothing

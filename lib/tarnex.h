@@ -32,8 +32,7 @@
    in the environment of the process (read at that first call) caps it.
 
    Link with -ltarnex (pkg-config tarnex; in CMake, find_package(tarnex) and
-   the target tarnex::tarnex). With the static library on Windows, define
-   TARNEX_STATIC before including this header. */
+   the target tarnex::tarnex). */
 #ifndef TARNEX_H
 #define TARNEX_H
 
@@ -41,18 +40,6 @@
 
 #ifdef __cplusplus
 extern "C" {
-#endif
-
-#if defined(_WIN32) && !defined(TARNEX_STATIC)
-#  ifdef TARNEX_BUILDING
-#    define TARNEX_API __declspec(dllexport)
-#  else
-#    define TARNEX_API __declspec(dllimport)
-#  endif
-#elif defined(__GNUC__)
-#  define TARNEX_API __attribute__((visibility("default")))
-#else
-#  define TARNEX_API
 #endif
 
 /* The release of the library that this header belongs to, and of the
@@ -64,7 +51,7 @@ extern "C" {
 
 /* The release of the library that is running, which may be newer than the
    header that a program was built with. */
-TARNEX_API const char *tarnex_version(void);
+const char *tarnex_version(void);
 
 /* Flags: 0 converts as the program does. Each flag turns one text-mode
    convention off, for text that is not a Windows text file. */
@@ -114,7 +101,7 @@ typedef struct tarnex_stream {
 /* Sets up *s for a new text, with the flags above. Returns 0, or
    TARNEX_ERROR_NULL or TARNEX_ERROR_FLAGS. Also starts anew a state that
    has been used, at any point. */
-TARNEX_API int tarnex_init(tarnex_stream *s, unsigned flags);
+int tarnex_init(tarnex_stream *s, unsigned flags);
 
 /* Converts the next piece of a text: reads up to *in_len bytes from in,
    writes up to *out_len bytes to out, and on return sets *in_len to the
@@ -132,15 +119,14 @@ TARNEX_API int tarnex_init(tarnex_stream *s, unsigned flags);
 
    Any room works, down to one byte a call: bytes that do not fit wait in
    the state for the next call. */
-TARNEX_API int tarnex_convert(tarnex_stream *s, const void *in, size_t *in_len, void *out,
-                              size_t *out_len, int last);
+int tarnex_convert(tarnex_stream *s, const void *in, size_t *in_len, void *out, size_t *out_len,
+                   int last);
 
 /* Converts a whole text: tarnex_init and one tarnex_convert with `last`.
    Returns TARNEX_DONE, or TARNEX_OUTPUT_FULL where the room was too small
    (out then holds the start of the output); an error code on wrong use.
    Room of tarnex_max_output(*in_len, flags) bytes always suffices. */
-TARNEX_API int tarnex_convert_all(unsigned flags, const void *in, size_t *in_len, void *out,
-                                  size_t *out_len);
+int tarnex_convert_all(unsigned flags, const void *in, size_t *in_len, void *out, size_t *out_len);
 
 /* The most output that any text of in_len bytes can give with these
    flags, so that one buffer of that size always holds the output of
@@ -149,7 +135,7 @@ TARNEX_API int tarnex_convert_all(unsigned flags, const void *in, size_t *in_len
    LF, over and over: 82 A0 0A gives ESC $ B 24 22 ESC ( B 0D 0A); with
    TARNEX_KEEP_LF, 9 (n / 3) plus 0, 1 or 8. SIZE_MAX where that would not
    fit in a size_t. */
-TARNEX_API size_t tarnex_max_output(size_t in_len, unsigned flags);
+size_t tarnex_max_output(size_t in_len, unsigned flags);
 
 #ifdef __cplusplus
 }
