@@ -108,7 +108,7 @@ int tarnex_init(tarnex_stream *s, unsigned flags);
    number of bytes used and *out_len to the number written. Never reads or
    writes outside those bytes. `last` (not 0) says that in holds the rest
    of the text: the call then ends it, as the program does at the end of its
-   input.
+   input. in and out must not overlap.
 
    Returns TARNEX_INPUT_EMPTY, TARNEX_OUTPUT_FULL or TARNEX_DONE (above);
    on wrong use, an error code, with *in_len and *out_len set to 0 (where
