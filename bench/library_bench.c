@@ -9,8 +9,9 @@
  *       iconv, for the choice of messages that every converter agrees on
  *   library_bench serve MESSAGES
  *       checks every contestant's output on every message, then reads a
- *       contestant's name a line from standard input, converts every
- *       message with it once and answers with the thread's CPU seconds
+ *       line at a time from standard input, a contestant's name and a
+ *       count of passes, converts every message with it that many times
+ *       and answers with the thread's CPU seconds
  *
  * MESSAGES and OUTPUTS hold records: a length (4 bytes, little-endian),
  * then that many bytes. The contestants:
@@ -175,18 +176,21 @@ static double thread_seconds(void)
 
 static int serve(void)
 {
-    char line[64];
+    char line[64], name[32];
+    unsigned passes;
     while (fgets(line, sizeof line, stdin)) {
         size_t c, k, sum = 0;
         double start;
-        line[strcspn(line, "\n")] = 0;
-        for (c = 0; c < CONTESTANTS && strcmp(line, contestants[c].name) != 0; c++)
+        if (sscanf(line, "%31s %u", name, &passes) != 2)
+            return fail("a turn is a contestant's name and a count of passes");
+        for (c = 0; c < CONTESTANTS && strcmp(name, contestants[c].name) != 0; c++)
             ;
         if (c == CONTESTANTS)
             return fail("no such contestant");
         start = thread_seconds();
-        for (k = 0; k < messages; k++)
-            sum += contestants[c].convert(k);
+        for (; passes > 0; passes--)
+            for (k = 0; k < messages; k++)
+                sum += contestants[c].convert(k);
         /* The sum of the lengths goes out with the time, so that no pass
          * can be left out. */
         printf("%.9f %zu\n", thread_seconds() - start, sum);

@@ -7,13 +7,20 @@ Cuts messages of whole lines, up to 1024 bytes each, from the start of each
 TEXT (bench's inputs), taking them from the texts in turn; keeps those on
 which libtarnex (TARNEX_BINARY), iconv and Python's codecs give the same
 bytes, up to MESSAGE_COUNT. Then each round every contestant converts every
-message once, in an order that rotates each round, so that a machine whose
-speed drifts slows them alike: the C contestants in LIBRARY_BENCH (the
+message, in an order that rotates each round, so that a machine whose
+speed drifts slows them alike; a turn makes as many passes over the
+messages as fill about 20 ms (counted in a first round, not timed), so
+that no turn is too short to time well: the C contestants in LIBRARY_BENCH (the
 program bench/library_bench.c, which checks their outputs first), Python's
 codecs and libtarnex through ctypes (LIBTARNEX, the shared object) here.
 Each turn is timed by its own thread's CPU time; the report gives the
 totals as microseconds a message and as multiples of libtarnex's one-shot
 call.
+
+LIB_BASELINE=DIR in the environment adds the calls of another build's
+libtarnex (DIR/libtarnex.so.1, through a second LIBRARY_BENCH), to time a
+change to the library against the build before it; LIB_SIZE=BYTES sets the
+most that a message holds (1024).
 """
 import ctypes
 import os
@@ -23,7 +30,7 @@ import sys
 import tempfile
 import time
 
-LIMIT = 1024
+LIMIT = int(os.environ.get("LIB_SIZE", "1024"))
 BINARY = 7
 
 
@@ -99,11 +106,49 @@ def ctypes_contestant(path):
     return convert
 
 
+# The calls of library_bench's contestants that are libtarnex's.
+CALLS = [
+    ("all", "tarnex_convert_all, TARNEX_BINARY"),
+    ("stream", "tarnex_init + tarnex_convert, TARNEX_BINARY"),
+    ("default", "tarnex_convert_all, flags 0"),
+]
+
+
+class Server:
+    """library_bench serving turns, with the libtarnex.so.1 in
+    library_dir, or the one that it was built with."""
+
+    def __init__(self, bench, messages, library_dir):
+        env = dict(os.environ)
+        if library_dir:
+            env["LD_LIBRARY_PATH"] = library_dir
+        self.process = subprocess.Popen([bench, "serve", messages], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, env=env)
+
+    def turn(self, call):
+        def timed(passes):
+            self.process.stdin.write(f"{call} {passes}\n")
+            self.process.stdin.flush()
+            answer = self.process.stdout.readline().split()
+            if not answer:
+                sys.exit("library_bench.py: library_bench stopped (its message above)")
+            return float(answer[0])
+        return timed
+
+    def end(self):
+        self.process.stdin.close()
+        if self.process.wait() != 0:
+            sys.exit("library_bench.py: library_bench failed")
+
+
 def python_turn(convert, messages):
-    start = time.thread_time_ns()
-    for m in messages:
-        convert(m)
-    return (time.thread_time_ns() - start) * 1e-9
+    def timed(passes):
+        start = time.thread_time_ns()
+        for _ in range(passes):
+            for m in messages:
+                convert(m)
+        return (time.thread_time_ns() - start) * 1e-9
+    return timed
 
 
 def main():
@@ -117,35 +162,24 @@ def main():
                 sys.exit("library_bench.py: libtarnex through ctypes differs from Python's codecs")
         path = os.path.join(scratch, "messages")
         write_records(path, messages)
-        server = subprocess.Popen([bench, "serve", path], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True)
-
-        def served(name):
-            def turn():
-                server.stdin.write(name + "\n")
-                server.stdin.flush()
-                answer = server.stdout.readline().split()
-                if not answer:
-                    sys.exit("library_bench.py: library_bench stopped (its message above)")
-                return float(answer[0])
-            return turn
-
-        contestants = [
-            ("libtarnex, tarnex_convert_all, TARNEX_BINARY", served("all")),
-            ("libtarnex, tarnex_init + tarnex_convert, TARNEX_BINARY", served("stream")),
-            ("libtarnex, tarnex_convert_all, flags 0", served("default")),
-            ("glibc iconv(3), SHIFT_JIS to ISO-2022-JP", served("iconv")),
-            ("Python's codecs, decode + encode", lambda: python_turn(python_codecs, messages)),
-            ("libtarnex through ctypes, TARNEX_BINARY", lambda: python_turn(through_ctypes, messages)),
+        servers = [Server(bench, path, None)]
+        contestants = [("libtarnex, " + what, servers[0].turn(call)) for call, what in CALLS]
+        contestants += [
+            ("glibc iconv(3), SHIFT_JIS to ISO-2022-JP", servers[0].turn("iconv")),
+            ("Python's codecs, decode + encode", python_turn(python_codecs, messages)),
+            ("libtarnex through ctypes, TARNEX_BINARY", python_turn(through_ctypes, messages)),
         ]
+        if os.environ.get("LIB_BASELINE"):
+            servers.append(Server(bench, path, os.environ["LIB_BASELINE"]))
+            contestants += [("baseline, " + what, servers[1].turn(call)) for call, what in CALLS]
+        passes = [max(1, round(0.02 / turn(1))) for _, turn in contestants]
         seconds = [0.0] * len(contestants)
         for r in range(rounds):
             for k in range(len(contestants)):
                 c = (k + r) % len(contestants)
-                seconds[c] += contestants[c][1]()
-        server.stdin.close()
-        if server.wait() != 0:
-            sys.exit("library_bench.py: library_bench failed")
+                seconds[c] += contestants[c][1](passes[c]) / passes[c]
+        for server in servers:
+            server.end()
 
     size = sum(map(len, messages))
     print(f"{len(messages)} messages of {size / len(messages):.0f} bytes on average, from "
