@@ -9,9 +9,10 @@
 # BUILD is a git revision, or "." for the work tree as it stands; the first
 # is the one the others are measured against. "all:BUILD" and "stream:BUILD"
 # are that build's libtarnex instead, converting each text whole in one
-# call, or in pieces of 4096 bytes into 8192 bytes of room. Without any
-# BUILD, 37f44ea (the last build before the block step) against the work
-# tree.
+# call, or in pieces of 4096 bytes into 8192 bytes of room. A BUILD given
+# twice also runs twice, the second time as a copy: the two show the run's
+# noise. Without any BUILD, 37f44ea (the last build before the block step)
+# against the work tree.
 #   SBS_TEXTS="edict man"   the texts (default: all six of bench.sh)
 #   SBS_MB=32 SBS_ROUNDS=8  how much of each text, how many rounds (defaults)
 #
@@ -76,7 +77,15 @@ build_so() {
 
 builds=()
 for b in "$@"; do
-  builds+=("$(build_so "$b")")
+  so=$(build_so "$b")
+  # A build named twice runs as a copy of its shared object, loaded at
+  # other addresses: the two show how far the run's noise goes.
+  file=${so#*:}
+  while [[ " ${builds[*]-} " == *" ${so%"$file"}$file "* ]]; do
+    file=${file%.so}+.so
+    cp "${so#*:}" "$file"
+  done
+  builds+=("${so%"${so#*:}"}$file")
 done
 
 cmake -S "$root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
