@@ -21,7 +21,12 @@
  *   iconv     SHIFT_JIS to ISO-2022-JP through one descriptor kept for the
  *             run, with the call that closes the kanji run and starts the
  *             descriptor anew after each message
- * Each writes into the same room, far larger than any message's output. */
+ * Each writes message k into the same room, rooms[k % ROOMS], far larger
+ * than any message's output. Sixteen rooms, not one: on the virtual machine
+ * that this was written on, a call took up to twice as long when its output
+ * went to an unlucky physical page (a few pages in a hundred, the same ones
+ * all through a process), so that with one room whole runs came out up to
+ * 1.9 times apart; over sixteen the draws average out. */
 #include <iconv.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,13 +35,13 @@
 
 #include "tarnex.h"
 
-enum { MOST_MESSAGES = 1 << 16, ROOM = 1 << 16 };
+enum { MOST_MESSAGES = 1 << 16, ROOM = 1 << 16, ROOMS = 16 };
 
 static unsigned char *text;
 static const unsigned char *message[MOST_MESSAGES];
 static size_t length[MOST_MESSAGES];
 static size_t messages;
-static unsigned char room[ROOM], expected[ROOM];
+static unsigned char rooms[ROOMS][ROOM], expected[ROOM];
 static iconv_t descriptor;
 
 static int fail(const char *what)
@@ -68,14 +73,16 @@ static int read_messages(const char *path)
     return at == (size_t)size ? 0 : fail("the messages file does not end with a message");
 }
 
-/* Each contestant converts message k into room and returns the length of
- * its output, or (size_t)-1 where it fails. */
+/* Each contestant converts message k into room(k) and returns the length
+ * of its output, or (size_t)-1 where it fails. */
 typedef size_t contestant(size_t k);
+
+static unsigned char *room(size_t k) { return rooms[k % ROOMS]; }
 
 static size_t one_shot(size_t k, unsigned flags)
 {
     size_t n = length[k], m = ROOM;
-    return tarnex_convert_all(flags, message[k], &n, room, &m) == TARNEX_DONE ? m : (size_t)-1;
+    return tarnex_convert_all(flags, message[k], &n, room(k), &m) == TARNEX_DONE ? m : (size_t)-1;
 }
 
 static size_t tarnex_all(size_t k) { return one_shot(k, TARNEX_BINARY); }
@@ -87,12 +94,12 @@ static size_t tarnex_streaming(size_t k)
     size_t n = length[k], m = ROOM;
     if (tarnex_init(&s, TARNEX_BINARY) != 0)
         return (size_t)-1;
-    return tarnex_convert(&s, message[k], &n, room, &m, 1) == TARNEX_DONE ? m : (size_t)-1;
+    return tarnex_convert(&s, message[k], &n, room(k), &m, 1) == TARNEX_DONE ? m : (size_t)-1;
 }
 
 static size_t glibc_iconv(size_t k)
 {
-    char *in = (char *)message[k], *out = (char *)room;
+    char *in = (char *)message[k], *out = (char *)room(k);
     size_t in_left = length[k], out_left = ROOM;
     if (iconv(descriptor, &in, &in_left, &out, &out_left) == (size_t)-1 ||
         iconv(descriptor, NULL, NULL, &out, &out_left) == (size_t)-1)
@@ -123,8 +130,8 @@ static int write_outputs(void)
 {
     size_t k, n;
     for (k = 0; k < messages; k++) {
-        put_record(room, (n = tarnex_all(k)) == (size_t)-1 ? 0 : n);
-        put_record(room, (n = glibc_iconv(k)) == (size_t)-1 ? 0 : n);
+        put_record(room(k), (n = tarnex_all(k)) == (size_t)-1 ? 0 : n);
+        put_record(room(k), (n = glibc_iconv(k)) == (size_t)-1 ? 0 : n);
     }
     return fflush(stdout) == 0 ? 0 : fail("cannot write the outputs");
 }
@@ -152,12 +159,12 @@ static int check(void)
         size_t n = glibc_iconv(k), n_lf;
         if (n == (size_t)-1)
             return fail("iconv refused a message");
-        memcpy(expected, room, n);
+        memcpy(expected, room(k), n);
         n_lf = with_cr_lf(expected, n, lf_expected);
         for (c = 0; c < CONTESTANTS; c++) {
             int lf = contestants[c].convert == tarnex_default;
             size_t m = contestants[c].convert(k);
-            if (m != (lf ? n_lf : n) || memcmp(room, lf ? lf_expected : expected, m) != 0) {
+            if (m != (lf ? n_lf : n) || memcmp(room(k), lf ? lf_expected : expected, m) != 0) {
                 fprintf(stderr, "library_bench: %s differs from iconv on message %zu\n",
                         contestants[c].name, k);
                 return 1;

@@ -18,7 +18,9 @@
 //                      of input in turn, into room of 8192 bytes that is
 //                      written nowhere
 // Each library contestant takes one turn a round on the whole text, among
-// the builds' turns on the pieces, spread over the round.
+// the builds' turns on the pieces, spread over the round. A contestant
+// given as PATH,PATH... (after its all: or stream:) is loaded from each of
+// those copies of one shared object, and its turns go round them.
 //
 // Before the rounds every contestant converts the whole text once, untimed,
 // and a checksum of its output's bytes (the bytes alone, however they are
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/tarnex.h"
@@ -115,14 +118,20 @@ typedef size_t max_output_function(size_t, unsigned);
 
 enum mode { BUILD, ALL, STREAM };
 
-struct contestant {
-    const char *name;
-    mode how;
+// One loaded copy of a contestant's shared object.
+struct functions {
     build_function *build;
     convert_all_function *convert_all;
     init_function *init;
     convert_function *convert;
     max_output_function *max_output;
+};
+
+struct contestant {
+    std::string name;
+    mode how;
+    std::vector<functions> copies;
+    std::size_t turns;  // the copy of the next turn, counted round the copies
     double seconds;
     std::uint64_t sum;
 };
@@ -139,25 +148,38 @@ void *symbol(void *library, const char *name)
     return p;
 }
 
-contestant load(const char *name)
+// "[all:|stream:]PATH[,PATH...]": the paths are copies of one shared
+// object, each loaded at its own addresses.
+contestant load(const char *argument)
 {
-    contestant c = {name, BUILD, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
-    const char *path = name;
-    if (std::strncmp(name, "all:", 4) == 0) {
+    contestant c = {argument, BUILD, {}, 0, 0, 0};
+    const char *path = argument;
+    if (std::strncmp(argument, "all:", 4) == 0) {
         c.how = ALL;
         path += 4;
-    } else if (std::strncmp(name, "stream:", 7) == 0) {
+    } else if (std::strncmp(argument, "stream:", 7) == 0) {
         c.how = STREAM;
         path += 7;
     }
-    void *h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (c.how == BUILD) {
-        c.build = (build_function *)symbol(h, "side_by_side_convert");
-    } else {
-        c.convert_all = (convert_all_function *)symbol(h, "tarnex_convert_all");
-        c.init = (init_function *)symbol(h, "tarnex_init");
-        c.convert = (convert_function *)symbol(h, "tarnex_convert");
-        c.max_output = (max_output_function *)symbol(h, "tarnex_max_output");
+    std::size_t first = c.name.find(',');
+    if (first != std::string::npos)
+        c.name.erase(first);
+    for (;;) {
+        std::size_t n = std::strcspn(path, ",");
+        void *h = dlopen(std::string(path, n).c_str(), RTLD_NOW | RTLD_LOCAL);
+        functions f = {};
+        if (c.how == BUILD) {
+            f.build = (build_function *)symbol(h, "side_by_side_convert");
+        } else {
+            f.convert_all = (convert_all_function *)symbol(h, "tarnex_convert_all");
+            f.init = (init_function *)symbol(h, "tarnex_init");
+            f.convert = (convert_function *)symbol(h, "tarnex_convert");
+            f.max_output = (max_output_function *)symbol(h, "tarnex_max_output");
+        }
+        c.copies.push_back(f);
+        if (!path[n])
+            break;
+        path += n + 1;
     }
     return c;
 }
@@ -168,49 +190,54 @@ void fail_library(const char *what)
     std::exit(1);
 }
 
-void convert_all(const contestant *c)
+void convert_all(const contestant *c, const functions *f)
 {
     std::size_t n = text.size(), m = room.size();
-    if (c->convert_all(0, text.data(), &n, room.data(), &m) != TARNEX_DONE)
-        fail_library(c->name);
+    if (f->convert_all(0, text.data(), &n, room.data(), &m) != TARNEX_DONE)
+        fail_library(c->name.c_str());
     take_output(room.data(), m);
 }
 
-// A caller's loop, as in the README's filter.
-void convert_stream(const contestant *c)
+// A caller's loop, as in the README's filter. Each turn takes the next of
+// a few rooms, for the physical page of a room that is written again and
+// again sets how fast the calls go (bench/library_bench.c).
+void convert_stream(const contestant *c, const functions *f)
 {
-    enum { PIECE = 4096, ROOM = 8192 };
-    unsigned char out[ROOM];
+    enum { PIECE = 4096, ROOM = 8192, ROOMS = 16 };
+    static unsigned char rooms[ROOMS][ROOM];
+    unsigned char *out = rooms[c->turns % ROOMS];
     tarnex_stream s;
     int status = TARNEX_INPUT_EMPTY;
     const unsigned char *p = text.data(), *end = p + text.size();
-    c->init(&s, 0);
+    f->init(&s, 0);
     while (status == TARNEX_INPUT_EMPTY) {
         std::size_t got = std::min<std::size_t>(PIECE, (std::size_t)(end - p));
         int last = p + got == end;
         do {
             std::size_t n = got, m = ROOM;
-            status = c->convert(&s, p, &n, out, &m, last);
+            status = f->convert(&s, p, &n, out, &m, last);
             take_output(out, m);
             p += n;
             got -= n;
         } while (status == TARNEX_OUTPUT_FULL);
     }
     if (status != TARNEX_DONE || p != end)
-        fail_library(c->name);
+        fail_library(c->name.c_str());
 }
 
-// A build's turn on [at, at + n) of the text, or a library's on all of it.
-void run(const contestant *c, std::size_t at, std::size_t n)
+// A build's turn on [at, at + n) of the text, or a library's on all of it,
+// by the next of the contestant's copies.
+void run(contestant *c, std::size_t at, std::size_t n)
 {
+    const functions *f = &c->copies[c->turns++ % c->copies.size()];
     if (c->how == BUILD) {
         piece = text.data() + at;
         piece_length = n;
-        c->build();
+        f->build();
     } else if (c->how == ALL) {
-        convert_all(c);
+        convert_all(c, f);
     } else {
-        convert_stream(c);
+        convert_stream(c, f);
     }
 }
 
@@ -250,7 +277,7 @@ int main(int argc, char **argv)
     for (contestant &c : all)
         (c.how == BUILD ? builds : libraries).push_back(&c);
     if (!libraries.empty())
-        room.resize(libraries[0]->max_output(text.size(), 0));
+        room.resize(libraries[0]->copies[0].max_output(text.size(), 0));
 
     checking = true;
     for (contestant &c : all) {
@@ -272,7 +299,7 @@ int main(int argc, char **argv)
     }
     double bytes = (double)text.size() * rounds;
     for (const contestant &c : all)
-        std::printf("%s\t%.3f ns/byte\t%.3f\t%s\n", c.name, c.seconds * 1e9 / bytes,
+        std::printf("%s\t%.3f ns/byte\t%.3f\t%s\n", c.name.c_str(), c.seconds * 1e9 / bytes,
                     c.seconds / all[0].seconds, c.sum == all[0].sum ? "same output" : "OUTPUT DIFFERS");
     return 0;
 }

@@ -9,12 +9,18 @@
 # BUILD is a git revision, or "." for the work tree as it stands; the first
 # is the one the others are measured against. "all:BUILD" and "stream:BUILD"
 # are that build's libtarnex instead, converting each text whole in one
-# call, or in pieces of 4096 bytes into 8192 bytes of room. A BUILD given
-# twice also runs twice, the second time as a copy: the two show the run's
-# noise. Without any BUILD, 37f44ea (the last build before the block step)
-# against the work tree.
+# call, or in pieces of 4096 bytes into 8192 bytes of room. Without any
+# BUILD, 37f44ea (the last build before the block step) against the work
+# tree.
+#
+# Each build runs from copies of its shared object, the next copy each turn:
+# on a virtual machine a build's time can hang on the physical pages that
+# its code, tables and buffers happen to get, by up to a third from one
+# loading to the next, and the copies average that out. A BUILD given
+# twice runs twice, from copies of its own: the two show the noise left.
 #   SBS_TEXTS="edict man"   the texts (default: all six of bench.sh)
 #   SBS_MB=32 SBS_ROUNDS=8  how much of each text, how many rounds (defaults)
+#   SBS_COPIES=4            copies of each build (default)
 #
 # Each build's core is built with position-independent code into
 # build-sbs/NAME/ (a revision's source from git archive, so a revision
@@ -76,16 +82,31 @@ build_so() {
 }
 
 builds=()
+# taken NAME: whether a contestant so far is NAME (its first copy).
+taken() {
+  local b
+  for b in "${builds[@]}"; do
+    [ "${b%%,*}" != "$1" ] || return 0
+  done
+  return 1
+}
+
 for b in "$@"; do
   so=$(build_so "$b")
-  # A build named twice runs as a copy of its shared object, loaded at
-  # other addresses: the two show how far the run's noise goes.
+  call=${so%"${so#*:}"}
   file=${so#*:}
-  while [[ " ${builds[*]-} " == *" ${so%"$file"}$file "* ]]; do
+  # A build named twice runs twice, the second time from other copies.
+  while [ ${#builds[@]} -gt 0 ] && taken "$call$file"; do
     file=${file%.so}+.so
-    cp "${so#*:}" "$file"
   done
-  builds+=("${so%"${so#*:}"}$file")
+  list=$file
+  for ((k = 1; k < ${SBS_COPIES:-4}; k++)); do
+    list+=,${file%.so}~$k.so
+  done
+  for copy in ${list//,/ }; do
+    [ "$copy" = "${so#*:}" ] || cp "${so#*:}" "$copy"
+  done
+  builds+=("$call$list")
 done
 
 cmake -S "$root" -B "$bench_build" -DCMAKE_BUILD_TYPE=Release -DTARNEX_TESTS=OFF -DTARNEX_BENCH=ON >/dev/null
@@ -96,5 +117,5 @@ for name in ${SBS_TEXTS:-ascii kanji mixed dict edict man}; do
   [ -f "$file" ] || "$bench_build/make_input" "$name" 100000000 4 >"$file"
   echo "== $name (first ${SBS_MB:-32} MB, ${SBS_ROUNDS:-8} rounds; ns a byte, ratio to the first)"
   "$bench_build/side_by_side" "$file" "${SBS_MB:-32}" "${SBS_ROUNDS:-8}" "${builds[@]}" |
-    sed "s|$out/||"
+    sed "s|$out/||g"
 done
