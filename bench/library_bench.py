@@ -1,21 +1,20 @@
 """libtarnex, glibc's iconv and Python's codecs on messages of about 1 KB,
-converted one at a time in process, taking turns in one run.
+each converted on its own in process, taking turns in one run.
 
     library_bench.py LIBRARY_BENCH LIBTARNEX MESSAGE_COUNT ROUNDS TEXT...
 
 Cuts messages of whole lines, up to 1024 bytes each, from the start of each
-TEXT (bench's inputs), taking them from the texts in turn; keeps those on
-which libtarnex (TARNEX_BINARY), iconv and Python's codecs give the same
-bytes, up to MESSAGE_COUNT. Then each round every contestant converts every
-message, in an order that rotates each round, so that a machine whose
-speed drifts slows them alike; a turn makes as many passes over the
-messages as fill about 20 ms (counted in a first round, not timed), so
-that no turn is too short to time well: the C contestants in LIBRARY_BENCH (the
-program bench/library_bench.c, which checks their outputs first), Python's
-codecs and libtarnex through ctypes (LIBTARNEX, the shared object) here.
-Each turn is timed by its own thread's CPU time; the report gives the
-totals as microseconds a message and as multiples of libtarnex's one-shot
-call.
+TEXT (bench's inputs), from the texts in turn, and keeps the first
+MESSAGE_COUNT on which libtarnex (TARNEX_BINARY), iconv and Python's codecs
+give the same bytes. The C contestants run in LIBRARY_BENCH (the program
+bench/library_bench.c, which checks their outputs again), Python's codecs
+and libtarnex through ctypes (LIBTARNEX, the shared object) here. Each
+round every contestant takes a turn, in an order that rotates each round,
+so that a machine whose speed drifts slows them alike; a turn makes as
+many passes over the messages as fill about 20 ms (counted once before the
+rounds), so that none is too short to time well, and is timed by its own
+thread's CPU time. The report gives each contestant's time a message, and
+as a multiple of libtarnex's one-shot call.
 
 LIB_BASELINE=DIR in the environment adds the calls of another build's
 libtarnex (DIR/libtarnex.so.1, through a second LIBRARY_BENCH), to time a
@@ -70,7 +69,7 @@ def python_codecs(message):
 
 
 def pick(bench, scratch, count, texts):
-    """Messages in turn from each text, as many as the three agree on."""
+    """Messages from the texts in turn, and those that the three agree on."""
     per_text = [cut(t, 2 * count // len(texts) + 1) for t in texts]
     candidates = [m for group in zip(*per_text) for m in group]
     path = os.path.join(scratch, "candidates")
@@ -185,10 +184,10 @@ def main():
     print(f"{len(messages)} messages of {size / len(messages):.0f} bytes on average, from "
           f"{', '.join(os.path.basename(t) for t in texts)} in turn (the three outputs the same on "
           f"{agreed} of {cut_count} cut); {rounds} rounds")
-    print(f"{'contestant':56} {'us/message':>10} {'ns/byte':>8} {'x first':>8}")
+    print(f"{'contestant':56} {'us/message':>10} {'ns/byte':>8} {'x one-shot':>10}")
     for (name, _), s in zip(contestants, seconds):
         per = s / rounds / len(messages)
-        print(f"{name:56} {per * 1e6:10.3f} {s / rounds / size * 1e9:8.3f} {s / seconds[0]:8.2f}")
+        print(f"{name:56} {per * 1e6:10.3f} {s / rounds / size * 1e9:8.3f} {s / seconds[0]:10.2f}")
 
 
 main()
