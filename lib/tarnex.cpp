@@ -6,11 +6,10 @@
 // A call takes the input in two ways:
 //
 //   in bulk      from a unit start with nothing held, up to 2048 bytes at a
-//                time: CR LF joined into a buffer of ours (where the
-//                block has a CR), the units
-//                converted by the program's wide runs (convert_runs), LF
-//                expanded into the caller's room; only as much as surely
-//                fits, so that nothing is left over
+//                time: CR LF joined into a buffer of ours (where the block
+//                has a CR), the units converted by the program's wide runs
+//                (convert_runs), LF expanded into the caller's room; only
+//                as much as surely fits, so that nothing is left over
 //   byte by byte where anything is held, where the room or the input is
 //                short, and at the end of the text: each byte read as the
 //                program's streams read it, each unit written through the
