@@ -6,10 +6,10 @@
 // A call takes the input in two ways:
 //
 //   in bulk      from a unit start with nothing held, up to 2048 bytes at a
-//                time: CR LF joined into a buffer of ours, the units
-//                converted by the program's wide runs (convert_runs), LF
-//                expanded into the caller's room; only as much as surely
-//                fits, so that nothing is left over
+//                time: CR LF joined into a buffer of ours (where the block
+//                has a CR), the units converted by the program's wide runs
+//                (convert_runs), LF expanded into the caller's room; only
+//                as much as surely fits, so that nothing is left over
 //   byte by byte where anything is held, where the room or the input is
 //                short, and at the end of the text: each byte read as the
 //                program's streams read it, each unit written through the
@@ -263,10 +263,16 @@ bool convert_block(state *st, job *j)
     unsigned char joined[BULK_BLOCK];
     const unsigned char *text = j->in;
     std::size_t t = n;
-    if (join) {
-        std::size_t used;
-        t = join_line_ends(j->in, n, joined, &used, true);
-        if (used < n) {
+    // A block without a CR has nothing to join, and its units are read
+    // where they lie: text with LF line ends never pays for the copy. With
+    // a CR, the bytes before it are copied as they are and the join starts
+    // at the CR, so that nothing is scanned twice.
+    const void *cr = join ? std::memchr(j->in, CR, n) : nullptr;
+    if (cr) {
+        std::size_t before = (std::size_t)((const unsigned char *)cr - j->in), used;
+        std::memcpy(joined, j->in, before);
+        t = before + join_line_ends(j->in + before, n - before, joined + before, &used, true);
+        if (before + used < n) {
             if (cut)
                 joined[t++] = CR;  // the 0x1A after it settles it
             else
@@ -293,7 +299,7 @@ bool convert_block(state *st, job *j)
         return false;
     st->kanji_mode = kanji_mode;
     st->short_runs = r.short_runs;
-    j->in = !join ? p : raw_position(j->in, raw_end, (std::size_t)(text + t - p));
+    j->in = !cr ? p : raw_position(j->in, raw_end, (std::size_t)(text + t - p));
 
     if (expand) {
         std::size_t c = (std::size_t)(q - converted);

@@ -4,6 +4,7 @@
 // that it promises room for; and each wrong use's error code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -150,13 +151,16 @@ TEST_P(LibraryText, AnyCutAnyRoom)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryText, testing::ValuesIn(text_cases), case_name<text_case>);
 
-// Random text with the odd 0x1A, with each set of flags, in random pieces
-// and random room, in each set: the model's bytes, as from the whole text.
+// Random text with the odd 0x1A, some of it without a CR, with each set of
+// flags, in random pieces and random room, in each set: the model's bytes,
+// as from the whole text.
 TEST(LibraryRandom, PiecesAndRoomGiveTheWholeTextsBytes)
 {
     std::mt19937 rng(2929);
     for (int round = 0; round < 24; round++) {
         std::string in = text_in_runs(rng, 1 + rng() % 30000);
+        if (round % 5 == 2)  // LF line ends alone: whole blocks with no CR to join
+            std::replace(in.begin(), in.end(), '\r', '\n');
         if (round % 3 == 0)
             in[rng() % in.size()] = '\x1a';
         unsigned flags = (unsigned)round % 8;
