@@ -43,7 +43,6 @@
 #include "reference_convert.h"
 #include "set_alone.h"
 #include "text_bytes.h"
-#include "textio/text_stream.h"
 #include "wide_sets.h"
 
 namespace {
@@ -204,16 +203,7 @@ std::string program_output(script s)
         pieces.push_back(s.text.substr(at, n));
         at += n;
     }
-    reset_fake_world();
-    fake_file in = fake_source(s.pipe ? 2 : 0, pieces), out;
-    in.tag = 'i';
-    out.tag = 'o';
-    fake.std_files[0] = &in;
-    fake.std_files[1] = &out;
-    init_standard_streams();
-    convert_stream(&text_stdin, &text_stdout);
-    flush_text_output(&text_stdout);
-    return out.out;
+    return run_converter(convert_stream, fake_source(s.pipe ? 2 : 0, pieces)).out;
 }
 
 }  // namespace
