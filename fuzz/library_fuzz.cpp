@@ -114,8 +114,8 @@ script parse(const std::uint8_t *data, std::size_t size)
     return s;
 }
 
-// Memory of exactly n bytes (null for none), so that AddressSanitizer sees
-// any access past them.
+// Memory of exactly n bytes, so that AddressSanitizer sees any access past
+// them; or_null hands over none as a null pointer, as a caller may.
 std::vector<unsigned char> exact_copy(const char *p, std::size_t n)
 {
     return std::vector<unsigned char>(p, p + n);
@@ -175,8 +175,8 @@ outcome convert_in_pieces(script s, std::size_t room_for_all)
     outcome r = {"", 0};
     std::size_t size = s.text.size();
     std::size_t end = std::min(size, s.pieces.next(size, size));
-    // A correct stream moves at least every other call: more than this
-    // many calls is a loop.
+    // A correct stream moves at least once in every few calls: many more
+    // calls than bytes in and out is a loop.
     std::size_t most = 4 * (size + room_for_all) + 16;
     for (std::size_t calls = 0;; calls++) {
         if (calls > most)
@@ -207,6 +207,13 @@ std::string program_output(script s)
 }
 
 }  // namespace
+
+// Each call has its piece and room copied into memory of their own, many
+// times over on a long text in small room: freed memory that
+// AddressSanitizer holds back, to catch its later use, would otherwise take
+// over a gigabyte. The library allocates nothing, so there is nothing of
+// its own to catch there.
+extern "C" const char *__asan_default_options() { return "quarantine_size_mb=32"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
