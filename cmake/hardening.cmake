@@ -29,7 +29,7 @@ endif()
 add_compile_options(-fstack-protector-strong -fstack-clash-protection)
 # The checked string and memory functions need the optimiser's view of
 # object sizes, and the sanitizers check the same calls themselves.
-if(NOT (TARNEX_SANITIZE OR TARNEX_FUZZ))
+if(NOT (TARNEX_SANITIZE OR TARNEX_FUZZ OR TARNEX_TSAN))
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 

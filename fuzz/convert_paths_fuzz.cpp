@@ -35,6 +35,8 @@
 #include "convert/convert_text.h"
 #include "fake_platform.h"
 #include "reference_convert.h"
+#include "set_alone.h"
+#include "text_bytes.h"
 #include "textio/text_stream.h"
 #include "wide_sets.h"
 
@@ -61,14 +63,6 @@ long write_result(std::uint8_t r)
     if (r == 0xEF)
         return 0;
     return r < 0xF8 ? (long)SYS_FAILED : (long)SYS_BROKEN_PIPE;
-}
-
-// Bytes that make runs: letters, line ends, lead and trail bytes.
-std::uint8_t text_byte(std::uint8_t c)
-{
-    static const std::uint8_t common[16] = {0x61, 0x20, 0x0A, 0x0D, 0x82, 0xA0, 0x88, 0x9F,
-                                            0x93, 0xFA, 0x81, 0x42, 0x30, 0xE0, 0x40, 0x1A};
-    return common[c & 15];
 }
 
 script parse(const std::uint8_t *data, std::size_t size)
@@ -132,24 +126,6 @@ outcome run(const script &s, void (*convert)(text_stream *, text_stream *))
     return o;
 }
 
-// The instruction set to run alone, as CONVERT_PATHS_SET names it (without
-// "wide_"), or null for each that this processor runs.
-const char *forced_set()
-{
-    const char *name = std::getenv("CONVERT_PATHS_SET");
-    if (!name)
-        return nullptr;
-    static std::string wanted;
-    wanted = std::string("wide_") + name;
-    for (const wide_set_row &set : wide_sets) {
-        if (wanted == set.name && set.take()) {
-            take_own_set();
-            return wanted.c_str();
-        }
-    }
-    fail("CONVERT_PATHS_SET names no set that this build and processor run");
-}
-
 std::string raw_text(const script &s)
 {
     std::string all;
@@ -166,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     script s = parse(data, size);
     outcome units = run(s, convert_stream_units);
-    static const char *const forced = forced_set();
+    static const char *const forced = set_alone("CONVERT_PATHS_SET");
     outcome program;
     for_each_wide_set([&](const char *set) {
         if (forced && std::strcmp(set, forced) != 0)

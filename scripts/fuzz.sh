@@ -3,16 +3,17 @@
 # UndefinedBehaviorSanitizer, into build-fuzz/) and runs each for SECONDS,
 # as many at once as there are cores (FUZZ_JOBS sets how many): a libFuzzer
 # run takes one core. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-# TARGET is convert, read_stream, write_stream or convert_paths; all four by
-# default.
+# TARGET is convert, read_stream, write_stream, convert_paths or library; all
+# five by default.
 #
 # Each starts from the seeds in fuzz/corpus/TARGET/ and keeps what it learns
 # in build-fuzz/corpus/TARGET/; a crashing input goes to
 # build-fuzz/findings/TARGET/. Exits non-zero when any target finds one.
 #
-# convert_paths runs the bulk path in each instruction set that the
-# processor has; CONVERT_PATHS_SET=sse2, avx2 or avx512 gives a whole run to
-# one of them (the run fails at once if the processor lacks it):
+# convert_paths and library run the bulk path in each instruction set that
+# the processor has; CONVERT_PATHS_SET and LIBRARY_SET (sse2, avx2 or
+# avx512) give a whole run to one of them (the run fails at once if the
+# processor lacks it):
 #   CONVERT_PATHS_SET=avx512 scripts/fuzz.sh 1800 convert_paths
 set -euo pipefail
 start=${TARNEX_TEST_START:-$(date +%s)}
@@ -22,18 +23,19 @@ seconds=${1:-60}
 shift || true
 # libFuzzer takes 0 as "no limit".
 if ! [ "$seconds" -gt 0 ] 2>/dev/null; then
-  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream|convert_paths...]" >&2
+  echo "usage: scripts/fuzz.sh [SECONDS > 0] [convert|read_stream|write_stream|convert_paths|library...]" >&2
   exit 2
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream convert_paths)
+[ ${#targets[@]} -gt 0 ] || targets=(convert read_stream write_stream convert_paths library)
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNEX_TESTS=OFF -DTARNEX_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}"
 
 # The stream targets need room for pieces on both sides of a full buffer,
-# the two paths for several refills and write-outs.
+# the two paths for several refills and write-outs, the library for
+# several of its bulk blocks.
 max_len() {
   case $1 in
     convert) echo 4096 ;;
@@ -52,10 +54,14 @@ fuzz_one() {  # fuzz_one TARGET: its run, with libFuzzer's output in its log
 
 # report TARGET STATUS: a line of figures, and on a finding what it was.
 report() {
-  local t=$1 status=$2 log="$build/$1.log" runs cover
+  local t=$1 status=$2 log="$build/$1.log" runs cover set=
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   cover=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1 || true)
-  echo "fuzz $t${CONVERT_PATHS_SET:+ ($CONVERT_PATHS_SET)} (${seconds}s): ${runs:-?} runs, ${cover:-no coverage line}"
+  case $t in
+    convert_paths) set=${CONVERT_PATHS_SET:-} ;;
+    library) set=${LIBRARY_SET:-} ;;
+  esac
+  echo "fuzz $t${set:+ ($set)} (${seconds}s): ${runs:-?} runs, ${cover:-no coverage line}"
   if [ "$status" -ne 0 ]; then
     echo "fuzz $t: FINDING (status $status); the input is in $build/findings/$t/" >&2
     grep -E 'ERROR|runtime error|_fuzz: |SUMMARY' "$log" | head -20 >&2 || true

@@ -11,7 +11,9 @@
 #      one builds;
 #   3. each fuzz target for FUZZ_SECONDS (60 by default; 0 skips them), as
 #      many at once as there are cores;
-#   4. the whole suite again, built with AddressSanitizer and
+#   4. the library's threads test built with ThreadSanitizer (build-tsan/:
+#      the library and that test alone);
+#   5. the whole suite again, built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer (build-asan/), the end-to-end tests running
 #      that build of the program.
 set -euo pipefail
@@ -44,6 +46,8 @@ step "packages"
 source "$root/scripts/packages.sh"
 own_build_dirs "$root"/build "$root"/build-*
 need_test_tools
+# The library's check that no call allocates counts the heap under valgrind.
+need valgrind command -v valgrind
 need groff-base command -v groff
 need unzip command -v unzip
 need lintian command -v lintian
@@ -173,6 +177,11 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   step "fuzzing, ${fuzz_seconds}s a target"
   scripts/fuzz.sh "$fuzz_seconds"
 fi
+
+step "ThreadSanitizer build and the library's threads"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEX_TESTS=ON -DTARNEX_BENCH=OFF -DTARNEX_TSAN=ON
+cmake --build build-tsan -j "$jobs" --target library_threads
+ctest --test-dir build-tsan --output-on-failure
 
 step "sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARNEX_TESTS=ON -DTARNEX_SANITIZE=ON

@@ -26,32 +26,14 @@ namespace {
 
 enum { DISK_SOURCE = 0, PIPE_SOURCE = 2 };  // kinds of fake_source
 
-struct result {
-    std::string out, events;
-};
-
-result run(void (*convert)(text_stream *, text_stream *), const fake_file &source)
-{
-    reset_fake_world();
-    fake_file in = source, out;
-    in.tag = 'i';
-    out.tag = 'o';
-    fake.std_files[0] = &in;
-    fake.std_files[1] = &out;
-    init_standard_streams();
-    convert(&text_stdin, &text_stdout);
-    flush_all_streams();
-    return {out.out, fake.events};
-}
-
 // The unit path's output must be the model's; the bulk path must then give
 // the same output and requests in every set.
 void expect_paths_agree(const fake_file &source, const std::string &raw, const std::string &where)
 {
-    result units = run(convert_stream_units, source);
+    fake_run units = run_converter(convert_stream_units, source);
     ASSERT_EQ(to_hex(units.out), to_hex(reference_program(raw))) << where;
     for_each_wide_set([&](const char *set) {
-        result bulk = run(convert_stream, source);
+        fake_run bulk = run_converter(convert_stream, source);
         EXPECT_EQ(to_hex(bulk.out), to_hex(units.out)) << where << ", set " << set;
         EXPECT_EQ(bulk.events, units.events) << where << ", set " << set;
     });

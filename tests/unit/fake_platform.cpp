@@ -35,6 +35,20 @@ fake_file fake_source(int kind, const std::vector<std::string> &pieces)
     return f;
 }
 
+fake_run run_converter(void (*convert)(text_stream *, text_stream *), const fake_file &source)
+{
+    reset_fake_world();
+    fake_file in = source, out;
+    in.tag = 'i';
+    out.tag = 'o';
+    fake.std_files[0] = &in;
+    fake.std_files[1] = &out;
+    init_standard_streams();
+    convert(&text_stdin, &text_stdout);
+    flush_all_streams();
+    return {out.out, fake.events};
+}
+
 static fake_file *file_of(sys_handle h)
 {
     return reinterpret_cast<fake_file *>(h);

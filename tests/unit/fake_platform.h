@@ -66,3 +66,16 @@ void reset_fake_world();
 // console's pieces are its reads, lines of at most 4095 bytes, an empty one
 // the end.
 fake_file fake_source(int kind, const std::vector<std::string> &pieces);
+
+struct text_stream;
+
+// What a converter leaves on the in-memory platform: its output, and every
+// request in order.
+struct fake_run {
+    std::string out, events;
+};
+
+// Runs `convert` (convert_stream or convert_stream_units) from `source` on
+// standard input to a disk file on standard output, in a world of its own,
+// and writes out what it left buffered.
+fake_run run_converter(void (*convert)(text_stream *, text_stream *), const fake_file &source);
