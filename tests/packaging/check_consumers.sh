@@ -69,7 +69,7 @@ if [ -n "$windows" ]; then
   out="$scratch/windows"
   cp -r "$windows" "$out"
   "$triple-gcc" "${strict_c[@]}" -Dmain=example_main -I"$out" -c "$scratch/example.c" -o "$out/example.o"
-  "$triple-gcc" -static-libgcc "$here/windows_binary.c" "$out/example.o" -L"$out" -ltarnex -o "$out/filter.exe"
+  "$triple-gcc" "$here/windows_binary.c" "$out/example.o" -L"$out" -ltarnex -o "$out/filter.exe"
   imports=$("$triple-objdump" -p "$out/filter.exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
   grep -qx tarnex.dll <<<"$imports" || fail "the C example does not import tarnex.dll: $imports"
   same_as_tarnex "wine filter.exe" "$@" "$out/filter.exe"

@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cached() {  # cached BUILD_DIR VARIABLE: its value in that build's cache
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
+sanitized=$(cached "$build" TARNEX_SANITIZE)
 # Every line end CR LF: as many CR LF pairs as LF bytes, and no other CR.
 crlf_only() {  # crlf_only FILE
   local lf crlf cr
@@ -95,7 +96,8 @@ expect_files tarnex usr/bin/tarnex usr/share/man/man1/tarnex.1.gz usr/share/doc/
 expect_files "$library_package" "$lib/$soname" "$lib/$soname.0.0"
 # shellcheck disable=SC2086 # one link a line
 expect_files libtarnex-dev usr/include/tarnex.h "$lib/libtarnex.so" "$lib/libtarnex.a" \
-  "$lib/pkgconfig/tarnex.pc" "$lib"/cmake/tarnex/tarnex-{config,config-version,targets,targets-release}.cmake \
+  "$lib/pkgconfig/tarnex.pc" "$lib"/cmake/tarnex/tarnex-{config,config-version,targets}.cmake \
+  "$lib/cmake/tarnex/tarnex-targets-$(cached "$build" CMAKE_BUILD_TYPE | tr A-Z a-z).cmake" \
   usr/share/man/man3/tarnex.3.gz $man3_links
 
 root="$packages/root"
@@ -106,13 +108,14 @@ sample="$src/examples/sample.sjis.txt"
 cmp <("$root/usr/bin/tarnex" "$sample") <("$build/tarnex" "$sample") \
   || fail "the packaged tarnex converts differently"
 
-# The shared object: its name, the C library alone beneath it, no
-# executable bit, and exactly the names of the symbols file.
+# The shared object: its name, the C library alone beneath it (and the
+# sanitizers' runtimes in a sanitized build), no executable bit, and
+# exactly the names of the symbols file.
 shared="$root/$lib/$soname"
 check_hardened "$shared" library
 readelf -d "$shared" | grep -q "(SONAME).*\[$soname\]" || fail "$soname is not its SONAME"
 needed=$(readelf -d "$shared" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ "$needed" = libc.so.6 ] || fail "$soname needs" $needed
+[ "$needed" = libc.so.6 ] || [ "$sanitized" = ON ] || fail "$soname needs" $needed
 [ "$(stat -L -c %a "$shared")" = 644 ] || fail "$soname is not of mode 644"
 exported=$(nm -D --defined-only "$shared" | awk '$2 == "A" { print $3 "@" $3; next } { sub(/@@/, "@", $3); print $3 }' | sort)
 [ "$exported" = "$listed_symbols" ] || fail "$soname exports" $exported "; lib/libtarnex.symbols lists" $listed_symbols
@@ -187,7 +190,7 @@ rebuild_and_pack() {  # rebuild_and_pack FIRST_BUILD GENERATOR FIRST_PACKAGE...
 }
 # A sanitized build is never packaged for use, and the sanitizers write the
 # source's full paths into the program.
-if [ "$(cached "$build" TARNEX_SANITIZE)" = ON ]; then
+if [ "$sanitized" = ON ]; then
   echo "packaging: install tree, hardening, .debs (lintian clean), exports, manual pages are good;" \
     "a sanitized build is not rebuilt for a comparison"
   exit 0
