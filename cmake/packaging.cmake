@@ -11,6 +11,7 @@
 # the README and the licence with CR LF line ends at the top of the tree,
 # packed by `cpack -G ZIP`. Every package comes out the same from any build
 # of one commit (see cmake/cpack_options.cmake).
+
 # A Debian system's library directory is its multiarch one (for example
 # lib/x86_64-linux-gnu), under /usr/local too, where the dynamic linker,
 # pkg-config and CMake look as well; GNUInstallDirs gives it for /usr alone,
