@@ -12,7 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The program must run on a bare Windows: the C++ and GCC runtimes go into
-# the .exe, leaving only system DLLs to import. No link time goes into the
-# PE header, so that two builds of one tree give the same bytes.
+# The program and tarnex.dll must run on a bare Windows: the C++ and GCC
+# runtimes go into the .exe and the .dll, leaving only system DLLs to
+# import. No link time goes into the PE header, so that two builds of one
+# tree give the same bytes.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -29,7 +29,7 @@ cmake --build "$build" -j "$jobs" >/dev/null
 find "$build" -name '*.gcda' -delete
 
 status=0
-ctest --test-dir "$build" -E 'wine|packaging' -j "$jobs" --output-on-failure >"$build/tests.log" 2>&1 || status=$?
+ctest --test-dir "$build" -E 'wine|packag|consumer' -j "$jobs" --output-on-failure >"$build/tests.log" 2>&1 || status=$?
 tail -n 3 "$build/tests.log"
 
 # report TITLE OBJECT-DIRECTORY...: the files under cli/, convert/, cpu/,

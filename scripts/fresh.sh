@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Tries the README's quick start as a new user would: makes a minimal Debian
-# system with debootstrap (this machine's release, from the mirror that its
-# apt sources name), copies the tree in without its git history, runs the
-# quick start's commands inside it exactly as the README gives them, and
-# reports each one's status and time, with the stages that test.sh names.
-# Run on request, not by test.sh: it takes root, downloads about 1 GB of
-# packages and runs for about half an hour.
+# Tries the README's quick start and its Debian install as a new user
+# would: makes a minimal Debian system with debootstrap (this machine's
+# release, from the mirror that its apt sources name), copies the tree in
+# without its git history, runs the quick start's commands inside it
+# exactly as the README gives them, then the commands of its Installing
+# section (the three packages built and installed with apt-get; as root,
+# without the sudo that a user types), then builds and runs the library's
+# consumers against the installed packages (tests/packaging/check_consumers.sh),
+# and reports each one's status and time, with the stages that test.sh
+# names. Run on request, not by test.sh: it takes root, downloads about 1 GB
+# of packages and runs for about half an hour.
 #
 #   scripts/fresh.sh               as root, the system's only user
 #   FRESH_USER=ada scripts/fresh.sh
@@ -24,11 +28,20 @@ need debootstrap command -v debootstrap
 install_missing
 [ "$(id -u)" -eq 0 ] || { echo "fresh.sh: run it as root (it mounts and chroots)" >&2; exit 1; }
 
-# The quick start's commands: the first sh block under its heading, comments
-# and blank lines left out.
-mapfile -t commands < <(awk '/^## Quick start/ { q = 1 } q && /^```sh/ { b = 1; next }
-  b && /^```/ { exit } b' "$root/README.md" | sed 's/[[:space:]]*#.*$//' | grep -v '^[[:space:]]*$')
+# The commands of the first sh block under a heading of the README,
+# comments and blank lines left out.
+readme_commands() {  # readme_commands HEADING
+  awk -v h="## $1" '$0 == h { q = 1; next } q && /^## / { exit } q && /^ *```sh/ { b = 1; next }
+    b && /^ *```/ { exit } b' "$root/README.md" | sed 's/[[:space:]]*#.*$//; s/^[[:space:]]*//' |
+    grep -v '^$' || true
+}
+mapfile -t commands < <(readme_commands "Quick start")
 [ ${#commands[@]} -gt 0 ] || { echo "fresh.sh: README.md has no quick start commands" >&2; exit 1; }
+mapfile -t installing < <(readme_commands "Installing")
+[ ${#installing[@]} -gt 0 ] || { echo "fresh.sh: README.md has no commands under Installing" >&2; exit 1; }
+# Root types no sudo.
+[ -n "${FRESH_USER:-}" ] || installing=("${installing[@]#sudo }")
+commands+=("${installing[@]}" "bash tests/packaging/check_consumers.sh . /")
 
 # This machine's release, and the first mirror that its apt sources give
 # for it, in either form of sources file.

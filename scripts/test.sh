@@ -51,6 +51,7 @@ need valgrind command -v valgrind
 need groff-base command -v groff
 need unzip command -v unzip
 need lintian command -v lintian
+need pkgconf command -v pkg-config
 need clang command -v clang++
 need libclang-rt-dev fuzzer_runtime
 need libc++-dev libcxx_links
@@ -79,9 +80,9 @@ if [[ " ${missing[*]} " == *" wine32:i386 "* ]] && ! dpkg --print-foreign-archit
 fi
 install_missing --no-install-recommends
 
-# A Windows program must run with no MinGW DLLs beside it: it may import
-# system DLLs only.
-check_imports() {  # check_imports OBJDUMP EXE
+# A Windows program, and tarnex.dll, must run with no MinGW DLLs beside
+# them: they may import system DLLs only.
+check_imports() {  # check_imports OBJDUMP EXE-OR-DLL
   local extra
   extra=$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -v -x -E 'KERNEL32\.dll|msvcrt\.dll' || true)
   if [ -n "$extra" ]; then
@@ -97,6 +98,7 @@ for target in win64:x86_64 win32:i686; do
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake"
   cmake --build "$dir" -j "$jobs"
   check_imports "$arch-w64-mingw32-objdump" "$dir/tarnex.exe"
+  check_imports "$arch-w64-mingw32-objdump" "$dir/tarnex.dll"
 done
 
 step "release build and tests, native and under wine"
