@@ -8,7 +8,8 @@
 #     4096 and 1 MiB, on the sample and on a generated text;
 #   - so do a C++ program and the C example built by CMake through
 #     find_package(tarnex), with tarnex::tarnex and tarnex::tarnex_static;
-#   - Python calls libtarnex.so.1 through ctypes (ctypes_consumer.py).
+#   - Python calls libtarnex.so.1 through ctypes (ctypes_consumer.py), and
+#     the README's Python example runs as it stands.
 # With a Windows folder, instead: the C example built by MinGW-w64 against
 # the unzipped .zip's tarnex.h and import library, run under wine with
 # tarnex.dll beside it, gives the same bytes as `tarnex -`.
@@ -32,6 +33,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 awk '/^## The library/ { s = 1 } s && /^```c$/ { b = 1; next } b && /^```/ { exit } b' \
   "$src/README.md" > "$scratch/example.c"
 grep -q 'tarnex_convert' "$scratch/example.c" || fail "README.md's library section has no C example"
+awk '/^## The library/ { s = 1 } s && /^```python$/ { b = 1; next } b && /^```/ { exit } b' \
+  "$src/README.md" > "$scratch/example.py"
+grep -q 'tarnex_convert_all' "$scratch/example.py" || fail "README.md's library section has no Python example"
 
 # Each input with what `tarnex -` makes of it beside it, as INPUT.jis.
 cp "$src/examples/sample.sjis.txt" "$scratch/sample.sjis.txt"
@@ -133,6 +137,7 @@ for input in "${inputs[@]}"; do
 done
 
 python3 "$here/ctypes_consumer.py" "$root/usr/include/tarnex.h"
+python3 "$scratch/example.py" || fail "the README's Python example failed"
 
 echo "consumers: tarnex.h alone, the README's C example (pkg-config, libtarnex.a)," \
-  "the CMake consumers and ctypes are good"
+  "the CMake consumers, ctypes and the README's Python example are good"
