@@ -142,7 +142,7 @@ const char *forced_set()
     static std::string wanted;
     wanted = std::string("wide_") + name;
     for (const wide_set_row &set : wide_sets) {
-        if (wanted == set.name && set.take()) {
+        if (wanted == set.name && take_set(set)) {
             take_own_set();
             return wanted.c_str();
         }
