@@ -49,17 +49,17 @@ void convert_stream_bulk(Cursor *in, Cursor *out)
     convert_runs_function *convert_runs = chosen_convert_runs();
     unsigned char pair[2] = {0, 0};
     int kanji_mode = 0;
-    block_counts counts = {0, 0};
+    unsigned short_runs = 0;
     std::size_t have = text_read(in, pair, 2);
     while (have == 2) {
         if ((std::uintptr_t)in->pos >= (std::uintptr_t)in->stream->buf + 2) {
             const unsigned char *start = in->pos - 2;
-            run_position r = {start, out->pos, kanji_mode, counts};
+            run_position r = {start, out->pos, kanji_mode, short_runs};
             convert_runs(&r, in->end, out->end);
             in->pos += r.in - start;
             out->pos = r.out;
             kanji_mode = r.kanji_mode;
-            counts = r.counts;
+            short_runs = r.short_runs;
             pair[0] = r.in[0];
             pair[1] = r.in[1];
         }

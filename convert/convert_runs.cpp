@@ -97,7 +97,7 @@ void convert_runs(run_position *r, const unsigned char *in_end, unsigned char *o
     unsigned char *o = r->out;
     int kanji_mode = r->kanji_mode;
     if constexpr (WIDE_SHUFFLES || WIDE_COMPRESSES) {
-        convert_blocks(&p, &o, &kanji_mode, &r->counts, in_end, out_end);
+        convert_blocks(&p, &o, &kanji_mode, &r->short_runs, in_end, out_end);
     } else {
         convert_by_runs(&p, &o, &kanji_mode, in_end, out_end);
     }

@@ -18,21 +18,14 @@
 
 #include "cpu/wide_bytes.h"
 
-// The block step's counts (block_step.h), kept from one stretch to the
-// next so that its rules hold across refills and write-outs: runs in a row
-// shorter than a block, and blocks in a row without a change of script.
-struct block_counts {
-    unsigned short_runs;
-    unsigned quiet;
-};
-
 // Where a stretch of bulk conversion stands: the next unit starts at `in`
 // (its window is in[0], in[1]), the next output byte goes to `out`.
 struct run_position {
     const unsigned char *in;
     unsigned char *out;
     int kanji_mode;
-    block_counts counts;
+    unsigned short_runs;  // the block step's count of short runs in a row, kept
+                          // from one stretch to the next
 };
 
 // Converts units from r->in while they may (see above): in_end is the end of

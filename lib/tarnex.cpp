@@ -39,7 +39,7 @@ constexpr unsigned ALL_FLAGS = TARNEX_BINARY;
 
 struct state {
     std::uint32_t magic;
-    std::uint32_t short_runs, quiet;  // the wide runs' counts, kept from one call to the next
+    std::uint32_t short_runs;  // the wide runs' count, kept from one call to the next
     unsigned char flags;
     unsigned char kanji_mode;
     unsigned char lead;     // a lead byte read, waiting for the byte after it; 0 for none
@@ -282,7 +282,7 @@ bool convert_block(state *st, job *j)
         std::size_t most = room - t < sizeof converted ? room - t : sizeof converted;
         o_end = converted + most;
     }
-    run_position r = {text, o, st->kanji_mode, {st->short_runs, st->quiet}};
+    run_position r = {text, o, st->kanji_mode, st->short_runs};
     if (t >= 2)
         chosen_runs()(&r, text + t, (unsigned char *)o_end);
     const unsigned char *p = r.in;
@@ -292,8 +292,7 @@ bool convert_block(state *st, job *j)
     if (p == text)
         return false;
     st->kanji_mode = kanji_mode;
-    st->short_runs = r.counts.short_runs;
-    st->quiet = r.counts.quiet;
+    st->short_runs = r.short_runs;
     j->in = !join ? p : raw_position(j->in, raw_end, (std::size_t)(text + t - p));
 
     if (expand) {
