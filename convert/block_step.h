@@ -406,7 +406,13 @@ inline bool convert_edge_block(const unsigned char **pp, unsigned char **op, int
 // the runs' loops saved. Where the blocks stop, the units go on from a unit
 // start, in blocks that keep to the buffers' ends. The count of short runs
 // goes on from one call to the next (*short_runs_so_far), so that text of
-// short runs stays in the block step across refills and write-outs.
+// short runs stays in the block step across refills and write-outs. The
+// count of quiet blocks is each call's own, from 0, and a hand back does
+// not start it again: the block step, entered again in the same call,
+// hands back only after a block with a change of script and then two
+// without. Counting anew at each hand back, and from one call to the next,
+// left the block step more often on text that comes back to it, and was
+// as fast or up to 5 % slower side by side (edict 1.05, mixed 1.03).
 inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *kanji_mode,
                            unsigned *short_runs_so_far, const unsigned char *in_end,
                            unsigned char *out_end)
@@ -418,7 +424,8 @@ inline void convert_blocks(const unsigned char **pp, unsigned char **op, int *ka
     wide_bitmask last_trail = 0;     // with a carry: the block before's second bytes
     wide_bitmask last_change = 0;    // and changes of script
     unsigned short_runs = *short_runs_so_far;  // runs in a row shorter than a block
-    unsigned quiet = 0;              // blocks in a row without a change of script
+    unsigned quiet = 0;              // blocks in a row without a change of script, in this
+                                     // call (see above)
     // (The output's end may be null, before its buffer is set up.)
     auto whole_block_in = [&] { return (std::uintptr_t)p + WIDE + 2 <= (std::uintptr_t)in_end; };
     auto room_for = [&](std::size_t n) { return (std::uintptr_t)o + n <= (std::uintptr_t)out_end; };

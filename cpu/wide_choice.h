@@ -199,41 +199,80 @@ struct wide_processor {
     std::uint64_t saved;
 };
 
+// The registers that cpuid answers with, where the features are: leaf 1's
+// ECX and EDX, and leaf 7's (subleaf 0) EBX and ECX; zero where the
+// processor has no such leaf.
+struct cpuid_registers {
+    std::uint32_t leaf1_ecx, leaf1_edx, leaf7_ebx, leaf7_ecx;
+};
+
+// Where each feature's bit is, as Intel's and AMD's manuals give them:
+// which register, and which bit of it.
+struct cpuid_bit {
+    std::uint32_t cpuid_registers::*reg;
+    unsigned bit;
+    std::uint32_t feature;
+};
+
+inline constexpr cpuid_bit cpuid_bits[] = {
+    {&cpuid_registers::leaf1_edx, 26, CPU_SSE2},
+    {&cpuid_registers::leaf1_ecx, 0, CPU_SSE3},
+    {&cpuid_registers::leaf1_ecx, 9, CPU_SSSE3},
+    {&cpuid_registers::leaf1_ecx, 12, CPU_FMA},
+    {&cpuid_registers::leaf1_ecx, 19, CPU_SSE41},
+    {&cpuid_registers::leaf1_ecx, 20, CPU_SSE42},
+    {&cpuid_registers::leaf1_ecx, 23, CPU_POPCNT},
+    {&cpuid_registers::leaf1_ecx, 27, CPU_OSXSAVE},
+    {&cpuid_registers::leaf1_ecx, 28, CPU_AVX},
+    {&cpuid_registers::leaf1_ecx, 29, CPU_F16C},
+    {&cpuid_registers::leaf7_ebx, 3, CPU_BMI1},
+    {&cpuid_registers::leaf7_ebx, 5, CPU_AVX2},
+    {&cpuid_registers::leaf7_ebx, 8, CPU_BMI2},
+    {&cpuid_registers::leaf7_ebx, 16, CPU_AVX512F},
+    {&cpuid_registers::leaf7_ebx, 30, CPU_AVX512BW},
+    {&cpuid_registers::leaf7_ebx, 31, CPU_AVX512VL},
+    {&cpuid_registers::leaf7_ecx, 1, CPU_AVX512VBMI},
+    {&cpuid_registers::leaf7_ecx, 6, CPU_AVX512VBMI2},
+};
+
+// What a processor with these registers has, and which registers its
+// system saves. XCR0, which says the latter, is read (by read_xcr0) only
+// where OSXSAVE says that the system has turned XSAVE on: before that,
+// xgetbv is an illegal instruction.
+inline wide_processor wide_decode(const cpuid_registers &r, std::uint64_t (*read_xcr0)())
+{
+    std::uint32_t f = 0;
+    for (const cpuid_bit &b : cpuid_bits)
+        if (r.*b.reg >> b.bit & 1)
+            f |= b.feature;
+    return {f, f & CPU_OSXSAVE ? read_xcr0() : 0};
+}
+
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>
 
 constexpr int WIDE_WIDEST_BUILT = WIDE_AVX512;
 
-inline std::uint32_t wide_feature_if(unsigned reg, unsigned bit, std::uint32_t feature)
+inline std::uint64_t wide_xgetbv()
 {
-    return reg & bit ? feature : 0;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (std::uint64_t)hi << 32 | lo;
 }
 
 inline wide_processor wide_ask_processor()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    std::uint32_t f = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d))
-        f = wide_feature_if(d, bit_SSE2, CPU_SSE2) | wide_feature_if(c, bit_SSE3, CPU_SSE3) |
-            wide_feature_if(c, bit_SSSE3, CPU_SSSE3) | wide_feature_if(c, bit_SSE4_1, CPU_SSE41) |
-            wide_feature_if(c, bit_SSE4_2, CPU_SSE42) | wide_feature_if(c, bit_POPCNT, CPU_POPCNT) |
-            wide_feature_if(c, bit_OSXSAVE, CPU_OSXSAVE) | wide_feature_if(c, bit_AVX, CPU_AVX) |
-            wide_feature_if(c, bit_FMA, CPU_FMA) | wide_feature_if(c, bit_F16C, CPU_F16C);
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d))
-        f |= wide_feature_if(b, bit_AVX2, CPU_AVX2) | wide_feature_if(b, bit_BMI, CPU_BMI1) |
-             wide_feature_if(b, bit_BMI2, CPU_BMI2) | wide_feature_if(b, bit_AVX512F, CPU_AVX512F) |
-             wide_feature_if(b, bit_AVX512BW, CPU_AVX512BW) |
-             wide_feature_if(b, bit_AVX512VL, CPU_AVX512VL) |
-             wide_feature_if(c, bit_AVX512VBMI, CPU_AVX512VBMI) |
-             wide_feature_if(c, bit_AVX512VBMI2, CPU_AVX512VBMI2);
-    // xgetbv is an illegal instruction until the system turns XSAVE on.
-    std::uint64_t saved = 0;
-    if (f & CPU_OSXSAVE) {
-        unsigned lo = 0, hi = 0;
-        __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-        saved = (std::uint64_t)hi << 32 | lo;
+    cpuid_registers r = {0, 0, 0, 0};
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+        r.leaf1_ecx = c;
+        r.leaf1_edx = d;
     }
-    return {f, saved};
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+        r.leaf7_ebx = b;
+        r.leaf7_ecx = c;
+    }
+    return wide_decode(r, wide_xgetbv);
 }
 
 // Asked once: cpuid, each time, would be a trip out to the host under a
@@ -277,6 +316,18 @@ inline int wide_set_chosen()
     int widest = allowed < WIDE_WIDEST_BUILT ? allowed : WIDE_WIDEST_BUILT;
     int set = wide_set_for(widest, cpu.features, cpu.saved);
     return set > WIDE_BASELINE ? set : WIDE_BASELINE;
+}
+
+// Whether the build holds `set` and this processor runs it, by what the
+// processor says it has rather than by the choice above: the tests ask it,
+// so that a choice that took the wrong set could not make them pass by
+// skipping that set.
+inline bool wide_set_runs_here(int set)
+{
+    if (set > WIDE_WIDEST_BUILT || set < WIDE_BASELINE)
+        return false;
+    wide_processor cpu = wide_this_processor();
+    return set == WIDE_BASELINE || wide_set_runs_on(set, cpu.features, cpu.saved);
 }
 
 // The names that TARNEX_SET takes: those of this kind of processor's sets

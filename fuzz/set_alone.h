@@ -20,7 +20,7 @@ inline const char *set_alone(const char *variable)
         return nullptr;
     std::string wanted = std::string("wide_") + name;
     for (const wide_set_row &set : wide_sets) {
-        if (wanted == set.name && set.take()) {
+        if (wanted == set.name && take_set(set)) {
             take_own_set();
             return set.name;
         }

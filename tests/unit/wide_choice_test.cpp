@@ -1,6 +1,7 @@
-// Which instruction set a processor gets: a table of processors, each with
-// the features its cpuid shows and the registers its system saves, worked
-// out here whatever this processor is; the names that TARNEX_SET takes, as
+// Which instruction set a processor gets: real processors' cpuid registers,
+// decoded; a table of processors, each with the features its cpuid shows
+// and the registers its system saves, worked out here whatever this
+// processor is; the names that TARNEX_SET takes, as
 // the program reads them from its environment; the set that this processor
 // itself gets, against what its kernel says; and that each set calls its
 // own build of the bulk path.
@@ -85,6 +86,71 @@ TEST_P(Processors, Set)
 
 INSTANTIATE_TEST_SUITE_P(Table, Processors, testing::ValuesIn(processor_cases),
                          case_name<processor_case>);
+
+// Real processors' registers, from the AIDA64 dumps in the InstLatx64
+// repository on GitHub (InstLatx64/InstLatx64, the file under
+// GenuineIntel/ or AuthenticAMD/ that each row names, logical CPU #0:
+// "CPUID 00000001" and "CPUID 00000007" give EAX-EBX-ECX-EDX). The dumps do
+// not give XCR0: each row has what Linux turns on for the processor's
+// registers, the x87, SSE and AVX state (0x7), with the AVX-512 opmask and
+// ZMM state (0xE0) where it has them.
+struct dump_case {
+    const char *name;
+    const char *file;
+    cpuid_registers regs;  // leaf 1 ECX, EDX; leaf 7 EBX, ECX
+    std::uint64_t xcr0;
+    int set;
+};
+
+void PrintTo(const dump_case &c, std::ostream *os) { *os << c.name; }
+
+const dump_case dump_cases[] = {
+    // AVX2 alone; leaf 7 EBX bit 6 (FDP_EXCPTN_ONLY) clear, as VBMI2's ECX bit 6.
+    {"core_i7_4770_haswell", "GenuineIntel00306C3_Haswell_CPUID.txt",
+     {0x7FFAFBFF, 0xBFEBFBFF, 0x000027AB, 0x00000000}, 0x7, WIDE_AVX2},
+    {"ryzen_9_5900x_zen_3", "AuthenticAMD0A20F10_K19_Vermeer2_CPUID.txt",
+     {0x7ED8320B, 0x178BFBFF, 0x219C97A9, 0x0040068C}, 0x7, WIDE_AVX2},
+    // AVX-512 F, BW and VL without VBMI; EBX bit 6 set.
+    {"xeon_silver_4108_skylake_sp", "GenuineIntel0050654_SkylakeXeon_CPUID8.txt",
+     {0x7FFEFBFF, 0xBFEBFBFF, 0xD39FFFFB, 0x00000008}, 0xE7, WIDE_AVX2},
+    // VBMI without VBMI2, EBX bit 6 set: an EBX read for VBMI2 would take
+    // AVX-512 here, and fault at the first compression.
+    {"core_i3_8121u_cannon_lake", "GenuineIntel0060663_CannonLake_CPUID2.txt",
+     {0x7FFAFBBF, 0xBFEBFBFF, 0xF2BF67EB, 0x0000000E}, 0xE7, WIDE_AVX2},
+    {"core_i7_1065g7_ice_lake", "GenuineIntel00706E5_IceLakeY_CPUID.txt",
+     {0x7FFAFBBF, 0xBFEBFBFF, 0xF2BF27EF, 0x40405F4E}, 0xE7, WIDE_AVX512},
+    // VBMI2 with EBX bit 6 clear: an EBX read would never take AVX-512 here.
+    {"ryzen_5_7600x_zen_4", "AuthenticAMD0A60F12_K19_Raphael_01_CPUID.txt",
+     {0x7EF8320B, 0x178BFBFF, 0xF1BF97A9, 0x00405FCE}, 0xE7, WIDE_AVX512},
+    // No XSAVE, so no OSXSAVE: XCR0 must not be read at all.
+    {"core_2_x6800_conroe", "GenuineIntel00006F6_Conroe_CPUID.txt",
+     {0x0000E3BD, 0xBFEBFBFF, 0x00000000, 0x00000000}, 0, WIDE_SSE2},
+};
+
+class ProcessorDumps : public testing::TestWithParam<dump_case> {};
+
+// The XCR0 of the row in hand, and whether the decoding asked for it.
+std::uint64_t row_xcr0;
+bool xcr0_read;
+
+std::uint64_t read_row_xcr0()
+{
+    xcr0_read = true;
+    return row_xcr0;
+}
+
+TEST_P(ProcessorDumps, DecodedSet)
+{
+    const dump_case &c = GetParam();
+    row_xcr0 = c.xcr0;
+    xcr0_read = false;
+    wide_processor p = wide_decode(c.regs, read_row_xcr0);
+    bool osxsave = c.regs.leaf1_ecx >> 27 & 1;
+    EXPECT_EQ(xcr0_read, osxsave) << "XCR0 is to be read exactly where OSXSAVE is set (" << c.file << ")";
+    EXPECT_EQ(wide_set_for(WIDE_AVX512, p.features, p.saved), c.set) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(InstLatx64, ProcessorDumps, testing::ValuesIn(dump_cases), case_name<dump_case>);
 
 struct name_case {
     const char *name;
@@ -180,20 +246,20 @@ TEST(ThisProcessor, TakesTheWidestSetItsKernelShows)
 template <int widest>
 void expect_own_builds()
 {
-    if (take_set(WIDE_BASELINE)) {
+    if (take_set(wide_sets[0])) {
         EXPECT_EQ(chosen_convert_runs(), &WIDE_SET::convert_runs);
         EXPECT_EQ(chosen_line_ends().join, &WIDE_SET::join_line_ends_wide);
         EXPECT_EQ(chosen_line_ends().expand, &WIDE_SET::expand_line_ends_wide);
     }
     if constexpr (widest >= WIDE_AVX2) {
-        if (take_set(WIDE_AVX2)) {
+        if (take_set(wide_sets[1])) {
             EXPECT_EQ(chosen_convert_runs(), &wide_avx2::convert_runs);
             EXPECT_EQ(chosen_line_ends().join, &wide_avx2::join_line_ends_wide);
             EXPECT_EQ(chosen_line_ends().expand, &wide_avx2::expand_line_ends_wide);
         }
     }
     if constexpr (widest >= WIDE_AVX512) {
-        if (take_set(WIDE_AVX512)) {
+        if (take_set(wide_sets[2])) {
             EXPECT_EQ(chosen_convert_runs(), &wide_avx512::convert_runs);
             EXPECT_EQ(chosen_line_ends().join, &wide_avx512::join_line_ends_wide);
             EXPECT_EQ(chosen_line_ends().expand, &wide_avx512::expand_line_ends_wide);
