@@ -22,31 +22,13 @@ static std::uint32_t next_unit_point(const C **p)
     return high;
 }
 
-static std::size_t byte_count(std::uint32_t c)
-{
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-template <class C>
-std::size_t wtf8_size(const C *units)
-{
-    std::size_t size = 0;
-    while (*units != 0)
-        size += byte_count(next_unit_point(&units));
-    return size;
-}
-
 template <class C>
 char *utf16_to_wtf8(const C *units, char *out)
 {
     static const unsigned char lead_bits[] = {0, 0, 0xC0, 0xE0, 0xF0};
     while (*units != 0) {
         std::uint32_t c = next_unit_point(&units);
-        std::size_t n = byte_count(c);
-        if (n == 1) {
-            *out++ = (char)c;
-            continue;
-        }
+        std::size_t n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
         for (std::size_t i = n - 1; i > 0; i--) {
             out[i] = (char)(0x80 | (c & 0x3F));
             c >>= 6;
@@ -108,11 +90,9 @@ C *wtf8_to_utf16(const char *text, C *out)
 }
 
 // The tests' code units everywhere; Windows's own where wchar_t is one.
-template std::size_t wtf8_size(const char16_t *);
 template char *utf16_to_wtf8(const char16_t *, char *);
 template char16_t *wtf8_to_utf16(const char *, char16_t *);
 #ifdef _WIN32
-template std::size_t wtf8_size(const wchar_t *);
 template char *utf16_to_wtf8(const wchar_t *, char *);
 template wchar_t *wtf8_to_utf16(const char *, wchar_t *);
 #endif

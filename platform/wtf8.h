@@ -11,13 +11,10 @@
 
 #include <cstddef>
 
-// Bytes that any units take in WTF-8, at the most, for each unit: three
-// (a pair of surrogates, two units, takes four bytes). A null takes one.
+// Room for the WTF-8 form of `units` code units, their nulls included:
+// three bytes a unit at the most (a pair of surrogates, two units, takes
+// four; a null, one).
 inline std::size_t wtf8_room(std::size_t units) { return 3 * units; }
-
-// Bytes of the WTF-8 form of units, the null excluded.
-template <class C>
-std::size_t wtf8_size(const C *units);
 
 // Writes the WTF-8 form of units and a null to out; returns the position
 // of that null.

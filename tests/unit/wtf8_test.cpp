@@ -1,5 +1,5 @@
-// Windows names in WTF-8 and back. Each conversion writes into a buffer of
-// exactly the size that the size functions give, with a guard after it.
+// Windows names in WTF-8 and back, each conversion in the room that the
+// header says it needs, with a guard after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,16 +9,18 @@
 
 namespace {
 
+// In the room that wtf8_room gives, with a guard after it.
 std::string to_wtf8(const std::u16string &units)
 {
     const char guard = '\x7f';
-    std::vector<char> out(wtf8_size(units.c_str()) + 2, guard);
+    std::vector<char> out(wtf8_room(units.size() + 1) + 1, guard);
     char *end = utf16_to_wtf8(units.c_str(), out.data());
-    EXPECT_EQ(end, out.data() + out.size() - 2) << "the end returned";
     EXPECT_EQ(out.back(), guard) << "overrun";
+    EXPECT_EQ(*end, '\0') << "the end returned";
     return std::string(out.data(), end);
 }
 
+// In exactly the room that wtf8_utf16_size gives.
 std::u16string from_wtf8(const std::string &text)
 {
     const char16_t guard = u'\x7f';
@@ -60,7 +62,6 @@ TEST(Wtf8, RoundTrip)
     for (const form_case &c : forms) {
         EXPECT_EQ(to_wtf8(c.units), c.bytes) << c.name;
         EXPECT_EQ(from_wtf8(c.bytes), c.units) << c.name;
-        EXPECT_LE(c.bytes.size() + 1, wtf8_room(c.units.size() + 1)) << c.name;
     }
 }
 
