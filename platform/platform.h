@@ -29,7 +29,9 @@ enum {
 // Called once, first thing, before any other service.
 void sys_init();
 
-// The process's arguments after its own name, in order, each whole.
+// The process's arguments after its own name, in order, each whole, as
+// bytes that sys_open_read takes for the very same name: on POSIX the
+// bytes themselves, on Win32 the UTF-16 of the command line in WTF-8.
 // Returns the count including the program's name, as main's argc does.
 int sys_arguments(int argc, char **argv, char ***out);
 

@@ -3,13 +3,14 @@
 // Everything goes through ReadFile and WriteFile on the handles themselves:
 // the C runtime's streams, with a text mode of their own, are never used.
 #include <cstdlib>
-#include <cstring>
+#include <cwchar>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/wtf8.h"
 
 static HANDLE to_handle(sys_handle h)
 {
@@ -23,27 +24,40 @@ void sys_init()
     SetErrorMode(SEM_FAILCRITICALERRORS);
 }
 
-static int system_lead_byte(unsigned char c)
-{
-    return IsDBCSLeadByte(c) ? 1 : 0;
-}
-
-// The runtime's argv is not used: whether it expands wildcards and how it
-// treats double-byte names varies from runtime to runtime.
+// The runtime's argv is not used: whether it expands wildcards varies from
+// runtime to runtime, and it holds the arguments in the system's ANSI code
+// page, where every character outside that page has become "?". The line
+// is taken in UTF-16 instead, and each argument handed on in WTF-8, which
+// sys_open_read turns back into the same UTF-16: any name that Windows can
+// hold opens, whatever the code page.
 int sys_arguments(int argc, char **argv, char ***out)
 {
-    const char *line = GetCommandLineA();
-    std::size_t length = std::strlen(line);
-    char *text = (char *)std::malloc(command_line_text_size(length));
-    char **args = (char **)std::malloc(command_line_slots(length) * sizeof(char *));
-    if (!text || !args) {
+    const wchar_t *line = GetCommandLineW();
+    std::size_t length = std::wcslen(line);
+    std::size_t units = command_line_text_size(length);
+    std::size_t slots = command_line_slots(length);
+    wchar_t *wide_text = (wchar_t *)std::malloc(units * sizeof(wchar_t));
+    wchar_t **wide_args = (wchar_t **)std::malloc(slots * sizeof(wchar_t *));
+    char *text = (char *)std::malloc(wtf8_room(units));
+    char **args = (char **)std::malloc(slots * sizeof(char *));
+    int count = argc;
+    *out = argv;
+    if (wide_text && wide_args && text && args) {
+        count = split_command_line(line, wide_text, wide_args);
+        for (int i = 0; i < count; i++) {
+            args[i] = text;
+            text = utf16_to_wtf8(wide_args[i], text) + 1;
+        }
+        args[count] = nullptr;
+        *out = args;
+    } else {
+        // The runtime's argv, then: a name in ASCII still opens.
         std::free(text);
         std::free(args);
-        *out = argv;
-        return argc;
     }
-    *out = args;
-    return split_command_line(line, system_lead_byte, text, args);
+    std::free(wide_text);
+    std::free(wide_args);
+    return count;
 }
 
 static sys_kind kind_of(HANDLE h)
@@ -77,10 +91,15 @@ static int is_directory(HANDLE h)
 
 sys_kind sys_open_read(const char *name, sys_handle *out)
 {
+    wchar_t *wide = (wchar_t *)std::malloc((wtf8_utf16_size(name) + 1) * sizeof(wchar_t));
+    if (!wide)
+        return SYS_NONE;
+    wtf8_to_utf16(name, wide);
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory is refused already;
     // the check after opening keeps it so on systems that are lenient.
-    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+    HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    std::free(wide);
     if (h == INVALID_HANDLE_VALUE)
         return SYS_NONE;
     sys_kind kind = kind_of(h);

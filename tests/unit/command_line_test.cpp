@@ -1,6 +1,6 @@
-// Splitting a Windows command line, with and without a double-byte code
-// page. Each case runs in buffers of exactly the documented size, with a
-// guard byte after each, so that a split that writes too far shows.
+// Splitting a Windows command line, in UTF-16 code units. Each case runs in
+// buffers of exactly the documented size, with a guard unit after each, so
+// that a split that writes too far shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,78 +10,85 @@
 
 namespace {
 
-int shift_jis_lead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+typedef std::vector<std::u16string> args_list;
 
-int no_lead(unsigned char)
+args_list split(const std::u16string &line)
 {
-    return 0;
-}
-
-std::vector<std::string> split(const std::string &line, lead_byte_test is_lead)
-{
-    const char guard = '\x7f';
-    std::vector<char> text(command_line_text_size(line.size()) + 1, guard);
-    std::vector<char *> args(command_line_slots(line.size()) + 1, &text.back());
-    int count = split_command_line(line.c_str(), is_lead, text.data(), args.data());
+    const char16_t guard = u'\x7f';
+    std::vector<char16_t> text(command_line_text_size(line.size()) + 1, guard);
+    std::vector<char16_t *> args(command_line_slots(line.size()) + 1, &text.back());
+    int count = split_command_line(line.c_str(), text.data(), args.data());
     EXPECT_EQ(text.back(), guard) << "text overrun";
     EXPECT_EQ(args.back(), &text.back()) << "slot overrun";
     EXPECT_EQ(args[(std::size_t)count], nullptr);
-    return std::vector<std::string>(args.begin(), args.begin() + count);
+    return args_list(args.begin(), args.begin() + count);
 }
-
-// "表" in Shift_JIS is 95 5C: its second byte is a backslash.
-#define HYO "\x95\x5c"
 
 struct split_case {
     const char *name;
-    const char *line;
-    lead_byte_test is_lead;
-    std::vector<std::string> args;
+    std::u16string line;
+    args_list args;
 };
 
+// Units that a splitter going by bytes would misread: 尢 (U+5C22) is a
+// backslash and a quote, ≜ (U+225C) a quote and a backslash, and 𧀢
+// (U+27022, D85C DC22) a pair of surrogates whose low bytes are the same.
+// 表 and ソ end in 0x5C in Shift_JIS, but not in UTF-16.
 const split_case cases[] = {
-    {"blanks separate", "p a  b", shift_jis_lead, {"p", "a", "b"}},
-    {"tabs separate, trailing blanks", "p\ta \t b\t ", shift_jis_lead, {"p", "a", "b"}},
-    {"empty line", "", shift_jis_lead, {""}},
-    {"quotes group", "p \"a b\"\tc", shift_jis_lead, {"p", "a b", "c"}},
-    {"quotes inside a word", "p a\"b c\"d", shift_jis_lead, {"p", "ab cd"}},
-    {"tab inside quotes", "p \"a\tb\"", shift_jis_lead, {"p", "a\tb"}},
-    {"empty quoted arguments", "p \"\" x \"\"", shift_jis_lead, {"p", "", "x", ""}},
-    {"quote left open", "p \"a b", shift_jis_lead, {"p", "a b"}},
-    {"backslashes without a quote", "p a\\b c\\\\d e\\", shift_jis_lead, {"p", "a\\b", "c\\\\d", "e\\"}},
-    {"one backslash, literal quote", "p a\\\"b c", shift_jis_lead, {"p", "a\"b", "c"}},
-    {"two backslashes, quote groups", "p a\\\\\"b c\"", shift_jis_lead, {"p", "a\\b c"}},
-    {"three backslashes, literal quote", "p a\\\\\\\"b", shift_jis_lead, {"p", "a\\\"b"}},
-    {"four backslashes before a closing quote", "p \"a\\\\\\\\\" b", shift_jis_lead, {"p", "a\\\\", "b"}},
-    {"escaped quote then a grouping quote", "p \\\"\"a b\"", shift_jis_lead, {"p", "\"a b"}},
-    {"program name keeps backslashes", "\"C:\\Program Files\\t.exe\" x", shift_jis_lead,
-     {"C:\\Program Files\\t.exe", "x"}},
-    {"program name ending in a backslash", "\"C:\\dir\\\" x", shift_jis_lead, {"C:\\dir\\", "x"}},
-    {"double-byte name in quotes", "p \"" HYO "\" x", shift_jis_lead, {"p", HYO, "x"}},
-    {"double-byte name with blanks", "p \"" HYO " " HYO ".txt\"", shift_jis_lead, {"p", HYO " " HYO ".txt"}},
-    {"double-byte name then escaped quote", "p " HYO "\\\"", shift_jis_lead, {"p", HYO "\""}},
-    {"double-byte program name", "C:\\" HYO "\\t.exe a", shift_jis_lead, {"C:\\" HYO "\\t.exe", "a"}},
-    {"lead byte at the very end", "p a\x95", shift_jis_lead, {"p", "a\x95"}},
-    // Without a double-byte code page the same bytes are a backslash and a
-    // literal quote.
-    {"single-byte page reads 5C as a backslash", "p \"" HYO "\" x", no_lead, {"p", "\x95\" x"}},
+    {"blanks separate", u"p a  b", {u"p", u"a", u"b"}},
+    {"tabs separate, trailing blanks", u"p\ta \t b\t ", {u"p", u"a", u"b"}},
+    {"empty line", u"", {u""}},
+    {"quotes group", u"p \"a b\"\tc", {u"p", u"a b", u"c"}},
+    {"quotes inside a word", u"p a\"b c\"d", {u"p", u"ab cd"}},
+    {"tab inside quotes", u"p \"a\tb\"", {u"p", u"a\tb"}},
+    {"empty quoted arguments", u"p \"\" x \"\"", {u"p", u"", u"x", u""}},
+    {"quote left open", u"p \"a b", {u"p", u"a b"}},
+    {"backslashes without a quote", u"p a\\b c\\\\d e\\", {u"p", u"a\\b", u"c\\\\d", u"e\\"}},
+    {"one backslash, literal quote", u"p a\\\"b c", {u"p", u"a\"b", u"c"}},
+    {"two backslashes, quote groups", u"p a\\\\\"b c\"", {u"p", u"a\\b c"}},
+    {"three backslashes, literal quote", u"p a\\\\\\\"b", {u"p", u"a\\\"b"}},
+    {"four backslashes before a closing quote", u"p \"a\\\\\\\\\" b", {u"p", u"a\\\\", u"b"}},
+    {"escaped quote then a grouping quote", u"p \\\"\"a b\"", {u"p", u"\"a b"}},
+    {"program name keeps backslashes", u"\"C:\\Program Files\\t.exe\" x", {u"C:\\Program Files\\t.exe", u"x"}},
+    {"program name ending in a backslash", u"\"C:\\dir\\\" x", {u"C:\\dir\\", u"x"}},
+    {"kanji program name", u"C:\\表\\t.exe a", {u"C:\\表\\t.exe", u"a"}},
+    {"quoted kanji program name with a blank", u"\"C:\\日本 語\\t.exe\" a", {u"C:\\日本 語\\t.exe", u"a"}},
+    // A name with a blank, quoted whole, from its start, up to its end, in
+    // pieces, and with an empty pair inside.
+    {"kanji quoted whole", u"p \"表 ソ.txt\" x", {u"p", u"表 ソ.txt", u"x"}},
+    {"quote opened inside a name", u"p 表\" ソ\".txt", {u"p", u"表 ソ.txt"}},
+    {"quote closed inside a name", u"p \"表 \"ソ.txt", {u"p", u"表 ソ.txt"}},
+    {"quotes around the blank alone", u"p 表\" \"ソ.txt", {u"p", u"表 ソ.txt"}},
+    {"empty quotes between kanji", u"p 日\"\"本 語", {u"p", u"日本", u"語"}},
+    {"quote left open after kana", u"p ｶﾀ\"カナ ひら", {u"p", u"ｶﾀカナ ひら"}},
+    // Backslashes next to kanji and quotes.
+    {"folder, two backslashes, quoted name", u"p 表\\\\\"ソ 能.txt\"", {u"p", u"表\\ソ 能.txt"}},
+    {"kanji then escaped quote", u"p 表\\\"", {u"p", u"表\""}},
+    {"kanji folder path", u"p C:\\表\\ソ\\能.txt", {u"p", u"C:\\表\\ソ\\能.txt"}},
+    // Outside the Basic Multilingual Plane: pairs of surrogates.
+    {"pair quoted with a blank", u"p \"𠮷 野家.txt\" x", {u"p", u"𠮷 野家.txt", u"x"}},
+    {"pairs next to quotes", u"p 😀\"😀 \"😀", {u"p", u"😀😀 😀"}},
+    {"pair then escaped quote", u"p 𠮷\\\\\\\"a", {u"p", u"𠮷\\\"a"}},
+    {"units whose bytes are quotes and backslashes", u"p 尢≜ \"𧀢 尢\"",
+     {u"p", u"尢≜", u"𧀢 尢"}},
+    // Lone surrogates, which Windows allows in names, are units like any
+    // other.
+    {"lone surrogates", u"p \"\xDC00 \xD800\" \xD800\\\"", {u"p", u"\xDC00 \xD800", u"\xD800\""}},
+    {"lone high surrogate at the very end", u"p a\xD800", {u"p", u"a\xD800"}},
 };
 
 TEST(CommandLine, Splits)
 {
     for (const split_case &c : cases)
-        EXPECT_EQ(split(c.line, c.is_lead), c.args) << c.name;
+        EXPECT_EQ(split(c.line), c.args) << c.name;
 }
 
 // The most arguments and the most text a line of its length can give.
 TEST(CommandLine, WorstCaseRoom)
 {
-    EXPECT_EQ(split("p a b c d", no_lead).size(), 5u);
-    EXPECT_EQ(split(" a b c", no_lead), (std::vector<std::string>{"", "a", "b", "c"}));
-    EXPECT_EQ(split("p \"\" \"\"", no_lead).size(), 3u);
+    EXPECT_EQ(split(u"p a b c d").size(), 5u);
+    EXPECT_EQ(split(u" a b c"), (args_list{u"", u"a", u"b", u"c"}));
+    EXPECT_EQ(split(u"p \"\" \"\"").size(), 3u);
 }
 
 }  // namespace
